@@ -389,9 +389,10 @@ void TfrmDesign::BuildCellPage() {
 void TfrmDesign::OnModify(Integer Item) {
   if (Updating) return;
   if (KelGrid1->GetRealRow() < 0 || KelGrid1->GetRealCol() < 0) {
+    // Nothing changes; the row shows the typed text until the page is
+    // refreshed, as the column page's rows do.
     MessageBox(SNeedSelectACell, SErrorCaption, MB_ICONINFORMATION);
-    // Nothing changed, so the row shows what it showed before.
-    Abort();
+    return;
   }
   const TFlagGuard applying(Modifing);
   TInspector* page = frmInspForm->GetCellInspector();
@@ -400,11 +401,11 @@ void TfrmDesign::OnModify(Integer Item) {
   // Sub-rows carry the blanks of their indentation.
   const TCellPageHandler* h = FindCellPageHandler(LowerCase(Trim(page->GetItems()->GetStrings(Item))));
   const Variant value = page->GetPropValue(Item);
+  if (h) CheckCellPageValue(*h, *row, value);
+  SetModifiedTrue();
   // The font, picture and item list rows change through their editors and
   // the composite rows through their members: nothing to apply.
   if (!h) return;
-  CheckCellPageValue(*h, *row, value);
-  SetModifiedTrue();
 
   TKelGrid* g = KelGrid1;
   const TCellArea area = g->GetSelectionArea();
@@ -448,13 +449,12 @@ void TfrmDesign::OnModify(Integer Item) {
     setCurrent();
     eachOfBlock([&](TCellInfo& Cell) { h->Set(Cell, value); });
   };
+  // An emptied password row shows "#0", the text for none. Otherwise the
+  // row keeps the typed text until the page is refreshed, also where a
+  // setter refused it (a name another cell holds) and reported that itself.
+  if (h->Reach == TCellPageReach::PasswordChar && VarToStr(value).empty())
+    page->SetPropValueByName(u"PasswordChar", Variant(String(u"#0")));
   apply();
-  // The row shows what the current cell took, which is not always what was
-  // typed: a setter may refuse (a name another cell holds, an item index
-  // without items) or keep only part of it (the password character's first
-  // letter; "#0" for none).
-  if (TCellInfo* current = g->GetSelCell())
-    if (const std::optional<Variant> shown = CellPageValue(*current, h->Key)) page->SetPropValue(Item, *shown);
 }
 
 }  // namespace kelbox

@@ -356,11 +356,9 @@ void TfrmDesign::OnColumnModify(Integer Index) {
 
   const Integer col = KelGrid1->GetRealCol();
   if (key == u"name") {
+    // A name another column holds is refused with the column's own message;
+    // the row keeps the typed text until the page is refreshed.
     ColumnNameChange(value);
-    // A name another column holds was refused: the row shows the name the
-    // column kept, not the one typed.
-    const TFlagGuard writing(Updating);
-    page->SetPropValueByName(u"Name", Variant(KelGrid1->Columns(col)->GetName()));
   } else if (key == u"caption") {
     ColumnTitleCaptionChange(value);
   } else if (key == u"fieldname") {

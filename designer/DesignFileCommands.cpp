@@ -182,11 +182,10 @@ bool TfrmDesign::menSaveASClick() {
     FocusGrid();
     return false;
   }
-  // The extension goes on a file name without one; a dot in a folder's
-  // name does not count, and a name ending in a dot gets the rest.
+  // The extension goes on a file name without a dot or ending in one (then
+  // behind that dot); a dot in a folder's name does not count.
   const String name = CmdFileNameOf(path);
-  if (name.find(u'.') == String::npos) path += u".kld";
-  else if (name.back() == u'.') path += u"kld";
+  if (name.find(u'.') == String::npos || name.back() == u'.') path += u".kld";
   if (FileExists(path) && MessageBox(Format(SFileAlreadyExist, {path}), SErrorCaption, kCmdAskOverwrite) != IDYES)
     return false;
   const bool saved = SaveGridTo(path);
@@ -212,10 +211,8 @@ void TfrmDesign::btnImportClick() {
     ReportFailure(Format(SCannotImportFile, {path, CmdReason(e)}));
     return;
   }
-  // The work now comes from the workbook: it is bound to no grid file, so
-  // that a later save asks for a name instead of overwriting the file the
-  // work came from before.
-  SetFileName({});
+  // The imported sheet is the work of the same file: the file name stays,
+  // and the work is changed.
   SetModified(true);
   GridRefresh();
   FocusGrid();

@@ -176,11 +176,13 @@ class KELBOX_API TfrmDesign : public TForm {
   // is changed, and the size edits and the column page follow the grid.
   void OnChangeEvent(TObject* Sender, Integer Index);
   void RichEditSelectionChange(TObject* Sender);
-  // The size edits apply their text on Enter and when they lose the focus
-  // (never per keystroke); a text that is no number, or a size out of range
-  // (a column wider than a grid file keeps), keeps each column's or row's
-  // present size, shown again in the edit, and with Tell the range is said.
-  // Enter then gives the keyboard back to the working grid.
+  // The size edits apply their text at every change of it, and Enter
+  // applies it once more (the keyboard stays in the edit). A text that is
+  // no number, or a size out of range (a column wider than a grid file
+  // keeps), keeps each column's or row's present size; with Tell (Enter)
+  // the edits show the sizes again and the range is said.
+  void edtColWidthChange();
+  void edtRowHeightChange();
   void ApplyColWidth(bool Tell = false);
   void ApplyRowHeight(bool Tell = false);
   void edtColWidthKeyPress(Char& Key);
@@ -393,8 +395,8 @@ class KELBOX_API TfrmDesign : public TForm {
   void menGetSizeFromPrinterClick();
   // New, Open and Import first offer to save changed work; cancelling that,
   // or a save that fails, leaves the work as it is. The file name and the
-  // modified flag change only once a load or save has worked; New and
-  // Import leave the work untitled.
+  // modified flag change only once a load or save has worked; New leaves
+  // the work untitled, Import keeps its file.
   void menFileNewClick();
   bool btnOpenClick();
   // Opens Path as Open does after its dialog; false when it failed (and

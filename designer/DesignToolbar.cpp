@@ -93,16 +93,13 @@ TTypedSize ApplyTypedSize(TCustomKelGrid& Grid, const TSizeAccess& A, const Stri
   return TTypedSize::Applied;
 }
 
-// After a typed size: the work is changed when it was applied; otherwise
-// the edits show the sizes the grid kept, and a size out of range is said
-// when Tell is set.
+// After a typed size the grid did not take: while it is typed the text
+// stays; with Tell (Enter) the edits show the sizes the grid kept, and a
+// size out of range is said.
 void TypedSizeDone(TfrmDesign& Design, TTypedSize Result, const String& Text, Integer MostPixels, bool Tell) {
-  if (Result == TTypedSize::Applied) {
-    Design.SetModified(true);
-    return;
-  }
+  if (Result == TTypedSize::Applied || !Tell) return;
   Design.FillSizeEdits();
-  if (Result == TTypedSize::OutOfRange && Tell)
+  if (Result == TTypedSize::OutOfRange)
     Design.MessageBox(Format(SSizeOutOfRange, {Text, MostPixels}), SErrorCaption, MB_ICONINFORMATION);
 }
 
@@ -120,22 +117,22 @@ void TfrmDesign::WireFormatStrip() {
   cbbFontSize->SetOnChange([this](TObject*) { cbbFontSizeChange(); });
   cbbFontSize->SetOnKeyPress([this](TObject*, Char& Key) { cbbFontSizeKeyPress(Key); });
 
-  // A size edit only notes that the user typed; the text is applied on
-  // Enter or when the edit is left, so a width never runs through the
-  // prefixes of what is being typed.
-  edtColWidth->SetOnChange([this](TObject*) {
-    if (!TextChanging) FColWidthTyped = true;
-  });
+  // A size edit applies its text as it is typed (each prefix on the way);
+  // while the user types, the grid's size events leave the text alone, and
+  // leaving the edit shows the sizes the grid took.
+  edtColWidth->SetOnChange([this](TObject*) { edtColWidthChange(); });
   edtColWidth->SetOnKeyPress([this](TObject*, Char& Key) { edtColWidthKeyPress(Key); });
   edtColWidth->SetOnExit([this](TObject*) {
-    if (FColWidthTyped && !HasState(csDestroying)) ApplyColWidth();
+    if (!FColWidthTyped || HasState(csDestroying)) return;
+    FColWidthTyped = false;
+    FillSizeEdits();
   });
-  edtRowHeight->SetOnChange([this](TObject*) {
-    if (!TextChanging) FRowHeightTyped = true;
-  });
+  edtRowHeight->SetOnChange([this](TObject*) { edtRowHeightChange(); });
   edtRowHeight->SetOnKeyPress([this](TObject*, Char& Key) { edtRowHeightKeyPress(Key); });
   edtRowHeight->SetOnExit([this](TObject*) {
-    if (FRowHeightTyped && !HasState(csDestroying)) ApplyRowHeight();
+    if (!FRowHeightTyped || HasState(csDestroying)) return;
+    FRowHeightTyped = false;
+    FillSizeEdits();
   });
 
   Wire(FindAction(u"btnBold"), [this] { btnBoldClick(); });
@@ -416,12 +413,26 @@ void TfrmDesign::OnChangeEvent(TObject*, Integer) {
   FillSizeEdits();
 }
 
+void TfrmDesign::edtColWidthChange() {
+  if (TextChanging) return;
+  FColWidthTyped = true;
+  ApplyColWidth();
+}
+
+void TfrmDesign::edtRowHeightChange() {
+  if (TextChanging) return;
+  FRowHeightTyped = true;
+  ApplyRowHeight();
+}
+
 void TfrmDesign::ApplyColWidth(bool Tell) {
-  FColWidthTyped = false;
+  // Enter shows the sizes again when the text was not taken.
+  if (Tell) FColWidthTyped = false;
   if (TextChanging) return;
   const String text = Trim(edtColWidth->GetText());
   const Integer current = KelGrid1->GetRealCol();
   if (text.empty() || current < 0 || KelGrid1->GetRealRow() < 0) return;
+  SetModifiedTrue();
   const TCellArea area = KelGrid1->GetSelectionArea();
   TypedSizeDone(*this,
                 ApplyTypedSize(*KelGrid1, kColumnSizes, text, current, area.Row1 < 0 ? -1 : area.Col1, area.Col2), text,
@@ -429,39 +440,40 @@ void TfrmDesign::ApplyColWidth(bool Tell) {
 }
 
 void TfrmDesign::ApplyRowHeight(bool Tell) {
-  FRowHeightTyped = false;
+  if (Tell) FRowHeightTyped = false;
   if (TextChanging) return;
   const String text = Trim(edtRowHeight->GetText());
   const Integer current = KelGrid1->GetRealRow();
   if (text.empty() || current < 0 || KelGrid1->GetRealCol() < 0) return;
+  SetModifiedTrue();
   const TCellArea area = KelGrid1->GetSelectionArea();
   TypedSizeDone(*this, ApplyTypedSize(*KelGrid1, kRowSizes, text, current, area.Row1 < 0 ? -1 : area.Row1, area.Row2),
                 text, kRowSizes.MostPixels, Tell);
 }
 
+// Enter applies the text once more, changed or not, and goes on as a key:
+// the keyboard stays in the edit. Any other key passes the number filter;
+// a key the edit takes marks the work.
 void TfrmDesign::edtColWidthKeyPress(Char& Key) {
   if (Key == kEnter) {
-    // Enter applies the size and hands the keyboard back to the sheet.
-    Key = 0;
     ApplyColWidth(true);
-    FocusGrid();
-    return;
+  } else {
+    const bool physical = KelGrid1->GetUnitType() != utPixel;
+    MxFormatKeyPress(edtColWidth->GetText(), edtColWidth->GetSelStart(), edtColWidth->GetSelLength(), Key,
+                     physical ? vtPosFloat : vtWord, physical ? 3 : 2, false);
   }
-  const bool physical = KelGrid1->GetUnitType() != utPixel;
-  MxFormatKeyPress(edtColWidth->GetText(), edtColWidth->GetSelStart(), edtColWidth->GetSelLength(), Key,
-                   physical ? vtPosFloat : vtWord, physical ? 3 : 2, false);
+  if (Key != 0) SetModifiedTrue();
 }
 
 void TfrmDesign::edtRowHeightKeyPress(Char& Key) {
   if (Key == kEnter) {
-    Key = 0;
     ApplyRowHeight(true);
-    FocusGrid();
-    return;
+  } else {
+    const bool physical = KelGrid1->GetUnitType() != utPixel;
+    MxFormatKeyPress(edtRowHeight->GetText(), edtRowHeight->GetSelStart(), edtRowHeight->GetSelLength(), Key,
+                     physical ? vtPosFloat : vtWord, physical ? 3 : 2, false);
   }
-  const bool physical = KelGrid1->GetUnitType() != utPixel;
-  MxFormatKeyPress(edtRowHeight->GetText(), edtRowHeight->GetSelStart(), edtRowHeight->GetSelLength(), Key,
-                   physical ? vtPosFloat : vtWord, physical ? 3 : 2, false);
+  if (Key != 0) SetModifiedTrue();
 }
 
 }  // namespace kelbox

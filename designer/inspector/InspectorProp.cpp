@@ -124,14 +124,13 @@ void TProp::SetValue(const Variant& Value) {
     const String name = InspectorColorName(static_cast<TColor>(v));
     text = name.empty() ? u"$" + IntToHex(v, 6) : name;
   } else if (FDataType.Contains(dtEnum) && !IsEnumNull()) {
-    // A choice text given as the value stays as it is; a number becomes
-    // the choice of the last equal value.
-    if (ChoiceIndex(FEnum, text) < 0) {
-      const Variant v(Value.IsNumeric() ? Value.AsInteger() : StrToInt(Trim(text)));
-      const Integer choices = FEnum ? FEnum->Count() : 0;
-      for (size_t i = 0; i < FEnumValues.size(); ++i)
-        if (static_cast<Integer>(i) < choices && FEnumValues[i] == v) text = FEnum->GetStrings(static_cast<Integer>(i));
-    }
+    // The value is a number: it becomes the choice of the last equal
+    // value, and stays as its number when no choice has it. A text that is
+    // no number (a choice text included) does not convert.
+    const Variant v(Value.IsNumeric() ? Value.AsInteger() : StrToInt(Trim(text)));
+    const Integer choices = FEnum ? FEnum->Count() : 0;
+    for (size_t i = 0; i < FEnumValues.size(); ++i)
+      if (static_cast<Integer>(i) < choices && FEnumValues[i] == v) text = FEnum->GetStrings(static_cast<Integer>(i));
   }
   FText = text;
 }

@@ -231,7 +231,7 @@ TEST(CellPageEdit, ValuesAnAttributeCannotHoldAreRefusedAndTheRowKeepsItsText) {
 
 TEST(CellPageEdit, ThePasswordCharacterIsTheFirstCharacterAndEmptyMeansNone) {
   CellPageSheet s(true);
-  EXPECT_EQ(s.Commit(u"PasswordChar", u"*x"), u"*");
+  EXPECT_EQ(s.Commit(u"PasswordChar", u"*x"), u"*x");
   EXPECT_EQ(s.G->Cells(1, 1)->GetPasswordChar(), '*');
   EXPECT_EQ(s.G->Cells(2, 3)->GetPasswordChar(), '*');
   // Emptied, the row shows "#0" again and the block has no password
@@ -245,20 +245,26 @@ TEST(CellPageEdit, ThePasswordCharacterIsTheFirstCharacterAndEmptyMeansNone) {
   EXPECT_EQ(s.G->Cells(1, 2)->GetPasswordChar(), 0);
 }
 
-// A setter may refuse or keep part of a value; the row then shows what the
-// cell holds, not what was typed.
-TEST(CellPageEdit, TheRowShowsWhatTheCellTook) {
+// A setter may refuse or keep part of a value (and says so where it
+// refuses); the row keeps the typed text until the page is refreshed from
+// the cell.
+TEST(CellPageEdit, TheRowKeepsTheTypedTextUntilTheRefreshShowsWhatTheCellTook) {
   CellPageSheet s;
   s.G->Cells(4, 4)->SetName(u"taken");
   EXPECT_EQ(s.Commit(u"Name", u"mine"), u"mine");
-  EXPECT_EQ(s.Commit(u"Name", u"taken"), u"mine");
+  EXPECT_EQ(s.Commit(u"Name", u"taken"), u"taken");
   EXPECT_EQ(s.G->Cells(1, 1)->GetName(), u"mine");
   EXPECT_EQ(s.Notices.size(), 1u);
   // No items to pick from.
-  EXPECT_EQ(s.Commit(u"ItemIndex", u"2"), u"-1");
+  EXPECT_EQ(s.Commit(u"ItemIndex", u"2"), u"2");
   // A span reaches no further than the sheet.
-  EXPECT_EQ(s.Commit(u"Cols", u"40"), u"4");
+  EXPECT_EQ(s.Commit(u"Cols", u"40"), u"40");
   EXPECT_EQ(s.G->Cells(1, 1)->GetCols(), 4);
+  s.D->KelGrid1AfterSelectCell(s.G, 1, 1);
+  const auto shown = [&](const char16_t* Row) { return s.Page->GetItemValue(s.Page->IndexOfName(Row)); };
+  EXPECT_EQ(shown(u"Name"), u"mine");
+  EXPECT_EQ(shown(u"ItemIndex"), u"-1");
+  EXPECT_EQ(shown(u"Cols"), u"4");
 }
 
 // Members of a composite row arrive indented by four blanks and go where
@@ -306,8 +312,8 @@ TEST(CellPageEdit, WithoutACurrentCellEveryChangeAndEditorOnlyGivesTheNotice) {
   s.G->SetRow(-1);
   ProcessMessages();
   ASSERT_LT(s.G->GetRealRow(), 0);
-  const String before = s.Page->GetItemValue(s.Page->IndexOfName(u"BackColor"));
-  EXPECT_EQ(s.Commit(u"BackColor", u"clRed"), before);
+  // The row keeps the typed text; the grid is not changed.
+  EXPECT_EQ(s.Commit(u"BackColor", u"clRed"), u"clRed");
   s.D->SelFont(nullptr);
   s.D->SelGraphic(nullptr);
   s.D->SelItems(nullptr);

@@ -311,7 +311,7 @@ TEST_F(ColumnPage, NameAndFieldNameGoToTheCurrentColumnAndTheCaptionAlsoToTheBlo
   ASSERT_EQ(Asked.size(), 1u);
   EXPECT_EQ(Asked[0], Format(SDuplicateColumnName, {String(u"total")}));
   EXPECT_EQ(Col(3).GetName(), u"");
-  EXPECT_EQ(Shown(u"Name"), u"");
+  EXPECT_EQ(Shown(u"Name"), u"total") << "the row keeps the typed text";
   EXPECT_EQ(Col(2).GetName(), u"Total");
   Edit(u"Name", u"Qty");
   EXPECT_EQ(Col(3).GetName(), u"Qty");

@@ -231,7 +231,7 @@ TEST_F(FileCommands, SaveAsAddsTheExtensionToAFileNameWithoutOne) {
     const char* Typed;
     const char* Saved;
   };
-  for (const Case& c : {Case{"plain", "plain.kld"}, Case{"dotted.", "dotted.kld"},
+  for (const Case& c : {Case{"plain", "plain.kld"}, Case{"dotted.", "dotted..kld"},
                         Case{"my.data/table", "my.data/table.kld"}, Case{"sheet.bak", "sheet.bak"}}) {
     SCOPED_TRACE(c.Typed);
     Fresh();
@@ -287,9 +287,9 @@ TEST_F(FileCommands, ExitOrCloseAfterAFailedSaveStaysOpen) {
 }
 
 // Import replaces the work as Open does: changed work is offered for saving
-// first, and the imported sheet is bound to no file, so that the next save
-// asks for a name instead of writing over the file the work came from.
-TEST_F(FileCommands, ImportAsksFirstAndLeavesTheWorkUntitled) {
+// first. The imported sheet stays bound to the work's file, which the next
+// save writes.
+TEST_F(FileCommands, ImportAsksFirstAndKeepsTheWorksFile) {
   const String mine = Path("mine.kld"), book = Path("book.xlsx");
   FileSheet(mine, u"mine");
   {
@@ -315,21 +315,20 @@ TEST_F(FileCommands, ImportAsksFirstAndLeavesTheWorkUntitled) {
   EXPECT_EQ(G->GetCellText(0, 0), u"changed");
   EXPECT_EQ(D->GetFileName(), mine);
 
-  // No: imported, untitled and changed.
+  // No: imported, still bound to the file, and changed.
   Answers = {IDNO};
   Click(u"btnImport");
   EXPECT_EQ(G->GetCellText(1, 1), u"from the book");
-  EXPECT_TRUE(D->GetFileName().empty());
+  EXPECT_EQ(D->GetFileName(), mine);
   EXPECT_TRUE(D->GetModified());
-  EXPECT_EQ(D->GetCaption(), u"*" + String(SDesignFormCaption));
 
-  // Save now asks for a name; cancelled, the grid file is as it was.
+  // Save writes the imported sheet to that file without asking for a name.
   Click(u"menSave");
-  EXPECT_EQ(FileDialogs, 3);
+  EXPECT_EQ(FileDialogs, 2);
+  EXPECT_FALSE(D->GetModified());
   TKelGrid back(nullptr);
   back.LoadFromFile(mine);
-  EXPECT_EQ(back.GetCellText(1, 1), u"mine");
-  EXPECT_EQ(back.GetCellText(0, 0), u"");
+  EXPECT_EQ(back.GetCellText(1, 1), u"from the book");
 
   // Yes at the question saves the changed work before the import.
   Fresh();
@@ -343,7 +342,7 @@ TEST_F(FileCommands, ImportAsksFirstAndLeavesTheWorkUntitled) {
   back.LoadFromFile(mine);
   EXPECT_EQ(back.GetCellText(0, 0), u"changed");
   EXPECT_EQ(G->GetCellText(1, 1), u"from the book");
-  EXPECT_TRUE(D->GetFileName().empty());
+  EXPECT_EQ(D->GetFileName(), mine);
 }
 
 // The title the window shows names the file the work is bound to and marks

@@ -1,8 +1,8 @@
 // The designer's formatting strip driven with Qt input events: the font
 // box, the size box, the style and alignment buttons and the colour
 // buttons reach the current cell and the selected block; the size edits
-// apply on Enter and when left, never while the user types; and the strip
-// follows an open rich-text editor.
+// apply their text as it is typed and again on Enter; and the strip follows
+// an open rich-text editor.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -269,16 +269,21 @@ TEST_F(ToolbarDesigner, TheFontColourButtonShowsItsOwnGlyph) {
   EXPECT_NE(fill->GetImage(), image);
 }
 
-TEST_F(ToolbarDesigner, ColumnWidthAppliesOnEnterToTheBlockAndNeverPerKeystroke) {
+// Each typed character applies the text so far to the current column and
+// the block's columns; a key the edit takes marks the work.
+TEST_F(ToolbarDesigner, ColumnWidthAppliesAsItIsTypedToTheBlock) {
   SelectBlock();
-  const Integer before = G->GetColWidth(2);
+  const Integer before = G->GetColWidth(4);
   QLineEdit* edit = Line(D.GetColWidthBox());
   edit->setFocus();
   edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  ToolbarFlush();
+  EXPECT_TRUE(D.GetModified()) << "a key the edit takes marks the work";
+  EXPECT_EQ(G->GetColWidth(1), before) << "an empty text applies nothing";
   QTest::keyClicks(edit, "8");
   ToolbarFlush();
-  EXPECT_EQ(G->GetColWidth(1), before) << "a keystroke applies nothing";
-  EXPECT_EQ(G->GetColWidth(2), before);
+  for (Integer c = 1; c <= 3; ++c) EXPECT_EQ(G->GetColWidth(c), 8);
   // Something else resizes a row while the user types: the width edit
   // keeps the text being typed.
   G->SetRowHeight(7, 41);
@@ -287,11 +292,17 @@ TEST_F(ToolbarDesigner, ColumnWidthAppliesOnEnterToTheBlockAndNeverPerKeystroke)
   QTest::keyClicks(edit, "0x");
   ToolbarFlush();
   EXPECT_EQ(D.GetColWidthBox()->GetText(), u"80") << "a letter is refused";
-  QTest::keyClick(edit, Qt::Key_Return);
-  ToolbarFlush();
   for (Integer c = 1; c <= 3; ++c) EXPECT_EQ(G->GetColWidth(c), 80);
   EXPECT_EQ(G->GetColWidth(4), before);
-  EXPECT_TRUE(D.GetModified());
+  // In millimetres the grid's size events do not turn the digits being
+  // typed into a two-decimal text, so 25 is typed as 25.
+  G->SetUnitType(utMillimeter);
+  ToolbarFlush();
+  edit->selectAll();
+  QTest::keyClicks(edit, "25");
+  ToolbarFlush();
+  EXPECT_EQ(D.GetColWidthBox()->GetText(), u"25");
+  EXPECT_NEAR(G->GetPhyColWidth(1), 25.0, 0.3);
 }
 
 TEST_F(ToolbarDesigner, AWidthThatIsNoNumberOrTooLargeLeavesEachColumnItsOwn) {
@@ -304,7 +315,8 @@ TEST_F(ToolbarDesigner, AWidthThatIsNoNumberOrTooLargeLeavesEachColumnItsOwn) {
     SCOPED_TRACE(text);
     edit->setFocus();
     edit->selectAll();
-    QTest::keyClicks(edit, text);
+    // Pasted whole, so that no shorter prefix is applied on the way.
+    edit->insert(QString::fromUtf8(text));
     QTest::keyClick(edit, Qt::Key_Return);
     ToolbarFlush();
     EXPECT_EQ(G->GetColWidth(1), own1);
@@ -314,9 +326,9 @@ TEST_F(ToolbarDesigner, AWidthThatIsNoNumberOrTooLargeLeavesEachColumnItsOwn) {
 }
 
 // A width a grid file cannot keep is refused: the columns keep their
-// widths, the box shows them again and Enter says which widths are taken;
-// Enter, taken or refused, gives the keyboard back to the sheet.
-TEST_F(ToolbarDesigner, AWidthAGridFileCannotKeepIsRefusedAndEnterGivesTheSheetTheKeyboard) {
+// widths, and Enter shows them again in the box and says which widths are
+// taken; the keyboard stays in the box.
+TEST_F(ToolbarDesigner, AWidthAGridFileCannotKeepIsRefusedAndEnterSaysSo) {
   std::vector<String> said;
   const TModalHookScope hook([&](TModalRequest& R) -> Integer {
     if (R.Kind == mkMessageBox) said.push_back(R.Text);
@@ -338,12 +350,12 @@ TEST_F(ToolbarDesigner, AWidthAGridFileCannotKeepIsRefusedAndEnterGivesTheSheetT
     said.clear();
     D.GetColWidthBox()->SetFocus();
     edit->selectAll();
-    QTest::keyClicks(edit, c.Text);
-    // Qt sends the key's release to the widget the press gave the focus.
-    QTest::keyPress(edit, Qt::Key_Return);
-    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    edit->insert(QString::fromUtf8(c.Text));
     ToolbarFlush();
-    EXPECT_EQ(GetFocus(), G->GetHandle());
+    EXPECT_TRUE(said.empty()) << "said only on Enter";
+    QTest::keyClick(edit, Qt::Key_Return);
+    ToolbarFlush();
+    EXPECT_EQ(GetFocus(), D.GetColWidthBox()->GetHandle());
     if (c.Taken) {
       EXPECT_NE(G->GetColWidth(1), 60);
       EXPECT_TRUE(said.empty());
@@ -362,18 +374,16 @@ TEST_F(ToolbarDesigner, AWidthAGridFileCannotKeepIsRefusedAndEnterGivesTheSheetT
   }
 }
 
-TEST_F(ToolbarDesigner, RowHeightAppliesWhenLeftAndEnterAppliesTheSameTextAgain) {
+TEST_F(ToolbarDesigner, RowHeightAppliesAsTypedAndEnterAppliesTheSameTextAgain) {
   SelectBlock();
   QLineEdit* edit = Line(D.GetRowHeightBox());
   edit->setFocus();
   edit->selectAll();
   QTest::keyClicks(edit, "33");
   ToolbarFlush();
-  EXPECT_NE(G->GetRowHeight(1), 33);
-  // Leaving the edit applies it.
+  for (Integer r = 2; r <= 3; ++r) EXPECT_EQ(G->GetRowHeight(r), 33);
   G->SetFocus();
   ToolbarFlush();
-  for (Integer r = 2; r <= 3; ++r) EXPECT_EQ(G->GetRowHeight(r), 33);
   // A row of the block other than the current one changed elsewhere; Enter
   // on the unchanged text puts the edit's height back on it.
   const Integer other = G->GetRealRow() == 2 ? 3 : 2;
@@ -387,9 +397,9 @@ TEST_F(ToolbarDesigner, RowHeightAppliesWhenLeftAndEnterAppliesTheSameTextAgain)
   EXPECT_EQ(G->GetRowHeight(4), G->GetDefaultRowHeight());
 }
 
-// Enter in the row-height box too applies the value and
-// gives the keyboard back to the sheet.
-TEST_F(ToolbarDesigner, EnterInTheStripsBoxesGivesTheSheetTheKeyboard) {
+// Enter in either size edit applies its value and leaves the keyboard in
+// the edit.
+TEST_F(ToolbarDesigner, EnterInTheSizeEditsKeepsTheKeyboardThere) {
   struct Case {
     const char* Name;
     TCustomEdit* Box;
@@ -398,6 +408,7 @@ TEST_F(ToolbarDesigner, EnterInTheStripsBoxesGivesTheSheetTheKeyboard) {
   };
   const Case cases[] = {
       {"row height", D.GetRowHeightBox(), "33", [&] { return G->GetRowHeight(G->GetRealRow()); }},
+      {"column width", D.GetColWidthBox(), "75", [&] { return G->GetColWidth(G->GetRealCol()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -407,11 +418,10 @@ TEST_F(ToolbarDesigner, EnterInTheStripsBoxesGivesTheSheetTheKeyboard) {
     ASSERT_NE(GetFocus(), G->GetHandle());
     edit->selectAll();
     QTest::keyClicks(edit, c.Text);
-    QTest::keyPress(edit, Qt::Key_Return);
-    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Return);
     ToolbarFlush();
     EXPECT_EQ(c.Value(), StrToInt(Utf8ToString(c.Text)));
-    EXPECT_EQ(GetFocus(), G->GetHandle());
+    EXPECT_EQ(GetFocus(), c.Box->GetHandle());
   }
 }
 

@@ -88,14 +88,14 @@ TEST(DesignTyping, TheWorkingGridTakesTypedValuesAndFormulas) {
 }
 
 // The keyboard goes where the user last was: Enter in the strip's width box
-// applies the width and hands the keyboard back to the sheet, and a click
-// on a cell of the sheet being designed takes it from the box too, so that
-// what is typed next goes into the cell, never into a width.
-TEST(DesignTyping, EnterInTheWidthBoxOrAClickOnACellGivesTheSheetTheKeyboard) {
+// applies the width and leaves the keyboard there, and a click on a cell of
+// the sheet being designed takes it from the box, so that what is typed
+// next goes into the cell, never into a width.
+TEST(DesignTyping, EnterKeepsTheKeyboardInTheWidthBoxAndAClickOnACellTakesIt) {
   RegisterKelboxDesigner();
   TKelGrid g(nullptr);
   TypingSheet(g, false);
-  bool enterGave = false, clickGave = false;
+  bool enterKept = false, clickGave = false;
   Integer width = 0, widthAfter = 0;
   WideString typed;
   TModalHookScope hook([&](TModalRequest& R) -> Integer {
@@ -110,15 +110,11 @@ TEST(DesignTyping, EnterInTheWidthBoxOrAClickOnACellGivesTheSheetTheKeyboard) {
     d->GetColWidthBox()->SetFocus();
     box->selectAll();
     QTest::keyClicks(box, "70");
-    // Qt sends the key's release to the widget the press gave the focus.
-    QTest::keyPress(box, Qt::Key_Return);
-    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Return);
     TypingFlush();
-    enterGave = GetFocus() == w->GetHandle();
+    enterKept = GetFocus() == d->GetColWidthBox()->GetHandle();
     width = w->GetColWidth(1);
-    // Back in the box, then a click on cell (2, 2) and the user types.
-    d->GetColWidthBox()->SetFocus();
-    TypingFlush();
+    // A click on cell (2, 2) and the user types.
     const TRect cell = w->CellRect(2, 2);
     QTest::mouseClick(GetWindowWidget(w->GetHandle()), Qt::LeftButton, {},
                       QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
@@ -134,7 +130,7 @@ TEST(DesignTyping, EnterInTheWidthBoxOrAClickOnACellGivesTheSheetTheKeyboard) {
     return 0;
   });
   EXPECT_TRUE(g.DesignCells(true, u""));
-  EXPECT_TRUE(enterGave);
+  EXPECT_TRUE(enterKept);
   EXPECT_EQ(width, 70);
   EXPECT_TRUE(clickGave);
   EXPECT_EQ(typed, u"=1/0");

@@ -59,8 +59,9 @@ TEST(InspectorProp, DisplayTextFromAValueByKind) {
   // that is none of them shows as it is.
   EXPECT_EQ(Row(Variant(1), dtEnum, bd.get(), {Variant(0), Variant(1)}).GetText(), u"bdUp");
   EXPECT_EQ(Row(Variant(5), dtEnum, bd.get(), {Variant(0), Variant(1)}).GetText(), u"5");
-  EXPECT_EQ(Row(Variant(String(u"bdDown")), dtEnum, bd.get(), {Variant(0), Variant(1)}).GetText(), u"bdDown");
-  // Values that do not convert for the kind raise.
+  // Values that do not convert for the kind raise; for an enumeration with
+  // values that is any text that is no number, a choice text too.
+  EXPECT_THROW(Row(Variant(String(u"bdDown")), dtEnum, bd.get(), {Variant(0), Variant(1)}), EConvertError);
   EXPECT_THROW(Row(Variant(String(u"abc")), dtFloat), EConvertError);
   EXPECT_THROW(Row(Variant(String(u"red")), dtColor), EConvertError);
   EXPECT_THROW(Row(Variant(String(u"yes")), dtBoolean), EConvertError);
