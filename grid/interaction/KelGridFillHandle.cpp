@@ -72,7 +72,7 @@ void TCustomKelGrid::SetCopyArea() {
   AutoScrollToCell(cell, row, col, p);
 }
 
-void TCustomKelGrid::EndCopyArea(Boolean CopyCells) {
+void TCustomKelGrid::EndCopyArea() {
   RestoreSelectionHotRect();
   const TCellArea src = CustomCopySource();
   const TCellArea area = FPointer.TakeFillArea();
@@ -81,8 +81,7 @@ void TCustomKelGrid::EndCopyArea(Boolean CopyCells) {
   if (area.Row1 == src.Row1 && area.Col1 == src.Col1 && area.Row2 == src.Row2 && area.Col2 == src.Col2) return;
   const Integer dir = CustomCopyDirection(src, area);
   Integer option = FLastFill.Option();
-  if (CopyCells) option = ccCopyCells;
-  else if (!CustomCopyPanelShowing() || dir != FLastFill.Direction()) option = ccNew;
+  if (!CustomCopyPanelShowing() || dir != FLastFill.Direction()) option = ccNew;
   FLastFill.Begin(area, src, option);
   DoCustomCopy();
   SelectCells(area.Row1, area.Col1, area.Row2, area.Col2);

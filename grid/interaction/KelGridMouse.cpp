@@ -460,7 +460,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     FPointer.End();
     FChangingCell = false;
     if (HandleAllocated()) KillTimer(FHandle, DragTimer);
-    EndCopyArea((Shift & ssCtrl) != 0);
+    EndCopyArea();
     if (clicks) Click();
     TCustomControl::MouseUp(Button, Shift, X, Y);
     return;
