@@ -101,7 +101,9 @@ void TCustomKelGrid::DoCustomCopy() {
     const auto copying = FCounters.Guard(TUpdateCounters::gkCustomCopying);
     FLastFill.SetDirection(CustomCopyDirection(src, a));
     // Every line starts from the option chosen; a new fill reports a series
-    // when any line continued one, else a copy.
+    // when any line continued one, else a copy. Handing one line's outcome
+    // on to the next would make a column of numbers copy, not continue,
+    // only because a column of texts stands before it.
     const Integer chosen = FLastFill.Option();
     Boolean series = false;
     BeginUpdate();
