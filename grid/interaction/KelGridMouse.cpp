@@ -211,8 +211,12 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     Integer r = row, c = col;
     GetRealRowCol(r, c);
     if (!ErrorRowCol(r, c) && r == FView.Row() && c == FView.Col() && !FEditors.EditorMode()) Edit();
-    TCustomControl::MouseDown(Button, Shift, X, Y);
-    return;
+    if (FEditors.EditorMode()) {
+      TCustomControl::MouseDown(Button, Shift, X, Y);
+      return;
+    }
+    // A cell that opens no editor takes the second press as a press: its
+    // release toggles a check box again, as the first click's did.
   }
   if (row != -1 && !CheckMouseDown(row, col, p)) {
     TCustomControl::MouseDown(Button, Shift, X, Y);
