@@ -77,7 +77,9 @@ void TCustomKelGrid::EndCopyArea() {
   const TCellArea src = CustomCopySource();
   const TCellArea area = FPointer.TakeFillArea();
   if (area.Row1 < 0 || ErrorRowCol(src.Row1, src.Col1) || ErrorRowCol(src.Row2, src.Col2)) return;
-  // A release over the source block itself fills nothing.
+  // A release over the source block itself fills nothing: no options
+  // button offers to switch a fill that wrote no cell, and the last fill
+  // keeps the cells it saved.
   if (area.Row1 == src.Row1 && area.Col1 == src.Col1 && area.Row2 == src.Row2 && area.Col2 == src.Col2) return;
   const Integer dir = CustomCopyDirection(src, area);
   Integer option = FLastFill.Option();
