@@ -1675,8 +1675,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
  private:
   // The release of a fill drag: direction, fill, selection of the area.
-  // With CopyCells (Ctrl held) a new fill copies the cells.
-  void EndCopyArea(Boolean CopyCells);
+  void EndCopyArea();
   // The WM_SETCURSOR part of the hints (P in client coordinates).
   void UpdateCellHint(const TPoint& P);
   void ShowPendingCellHint();

@@ -72,17 +72,18 @@ void TCustomKelGrid::SetCopyArea() {
   AutoScrollToCell(cell, row, col, p);
 }
 
-void TCustomKelGrid::EndCopyArea(Boolean CopyCells) {
+void TCustomKelGrid::EndCopyArea() {
   RestoreSelectionHotRect();
   const TCellArea src = CustomCopySource();
   const TCellArea area = FPointer.TakeFillArea();
   if (area.Row1 < 0 || ErrorRowCol(src.Row1, src.Col1) || ErrorRowCol(src.Row2, src.Col2)) return;
-  // A release over the source block itself fills nothing.
+  // A release over the source block itself fills nothing: no options
+  // button offers to switch a fill that wrote no cell, and the last fill
+  // keeps the cells it saved.
   if (area.Row1 == src.Row1 && area.Col1 == src.Col1 && area.Row2 == src.Row2 && area.Col2 == src.Col2) return;
   const Integer dir = CustomCopyDirection(src, area);
   Integer option = FLastFill.Option();
-  if (CopyCells) option = ccCopyCells;
-  else if (!CustomCopyPanelShowing() || dir != FLastFill.Direction()) option = ccNew;
+  if (!CustomCopyPanelShowing() || dir != FLastFill.Direction()) option = ccNew;
   FLastFill.Begin(area, src, option);
   DoCustomCopy();
   SelectCells(area.Row1, area.Col1, area.Row2, area.Col2);
@@ -102,7 +103,9 @@ void TCustomKelGrid::DoCustomCopy() {
     const auto copying = FCounters.Guard(TUpdateCounters::gkCustomCopying);
     FLastFill.SetDirection(CustomCopyDirection(src, a));
     // Every line starts from the option chosen; a new fill reports a series
-    // when any line continued one, else a copy.
+    // when any line continued one, else a copy. Handing one line's outcome
+    // on to the next would make a column of numbers copy, not continue,
+    // only because a column of texts stands before it.
     const Integer chosen = FLastFill.Option();
     Boolean series = false;
     BeginUpdate();

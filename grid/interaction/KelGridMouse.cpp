@@ -211,8 +211,12 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     Integer r = row, c = col;
     GetRealRowCol(r, c);
     if (!ErrorRowCol(r, c) && r == FView.Row() && c == FView.Col() && !FEditors.EditorMode()) Edit();
-    TCustomControl::MouseDown(Button, Shift, X, Y);
-    return;
+    if (FEditors.EditorMode()) {
+      TCustomControl::MouseDown(Button, Shift, X, Y);
+      return;
+    }
+    // A cell that opens no editor takes the second press as a press: its
+    // release toggles a check box again, as the first click's did.
   }
   if (row != -1 && !CheckMouseDown(row, col, p)) {
     TCustomControl::MouseDown(Button, Shift, X, Y);
@@ -237,49 +241,64 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   }
   InternalClearSelection();
   FPointer.ReleaseButton();
-  // Every press from here on, whichever way it ends, may land on an in-cell button.
-  struct TPressButtonAtEnd {
-    TCustomKelGrid* Grid;
-    TMouseButton Button;
-    TPoint P;
-    ~TPressButtonAtEnd() { Grid->PressCellButton(Button, P); }
-  } const pressAtEnd{this, Button, p};
-
-  const Boolean dragStart = Button == mbLeft && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect);
-  const TRect focusRect = FView.FocusIndex() >= 0
-                              ? CellRect(GetRowByIndex(FView.FocusIndex()), GetColByIndex(FView.FocusIndex()))
-                              : TRect{};
-  if (!formulaClick && FView.FocusIndex() >= 0 && PtIn(focusRect, p)) {
-    TCellInfo* focusCell = FSheet.CellList()->Get(FView.FocusIndex());
-    if (CellFixed(focusCell) && !FPhase.Designing()) {
+  // Every press from here on, whichever way it ends, may land on an in-cell
+  // button. That step runs after the press's own work, also when a handler
+  // raised there; it must not run from a destructor, where a second raise
+  // (the same handler asked again) would end the process.
+  auto press = [&] {
+    const Boolean dragStart = Button == mbLeft && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect);
+    const TRect focusRect = FView.FocusIndex() >= 0
+                                ? CellRect(GetRowByIndex(FView.FocusIndex()), GetColByIndex(FView.FocusIndex()))
+                                : TRect{};
+    if (!formulaClick && FView.FocusIndex() >= 0 && PtIn(focusRect, p)) {
+      TCellInfo* focusCell = FSheet.CellList()->Get(FView.FocusIndex());
+      if (CellFixed(focusCell) && !FPhase.Designing()) {
+        TCustomControl::MouseDown(Button, Shift, X, Y);
+        SelectRow();
+        return;
+      }
+      if (Button == mbLeft && (Shift & ssLeft)) StartDragSelection(FView.Row(), FView.Col());
+      FPointer.FocusHit(FView.FocusIndex());
       TCustomControl::MouseDown(Button, Shift, X, Y);
       SelectRow();
+      if (dragStart && HandleAllocated()) SetTimer(FHandle, DragTimer, DragTimerInterval, nullptr);
       return;
     }
-    if (Button == mbLeft && (Shift & ssLeft)) StartDragSelection(FView.Row(), FView.Col());
-    FPointer.FocusHit(FView.FocusIndex());
-    TCustomControl::MouseDown(Button, Shift, X, Y);
-    SelectRow();
+    InternalCellFromPoint(p, row, col);
+    if (row == -1 || col == -1 || !CheckMouseDown(row, col, p)) {
+      TCustomControl::MouseDown(Button, Shift, X, Y);
+      return;
+    }
+    GetRealRowCol(row, col);
+    if (formulaClick) {
+      // The reference goes in and the typing goes on: the focus cell and the
+      // editor stay.
+      InsertReference(formulaEditor, CellLabelText(row, col));
+      if (FEditors.EditType() == ectMemo) FEditors.MemoEdit()->SetFocus();
+      else FEditors.Edit()->SetFocus();
+      return;
+    }
+    FPointer.SetLink(row, col);
+    // The drag timer starts also when a handler of the click raised.
+    try {
+      MouseCellClick(Button, Shift, p, row, col, formulaClick);
+    } catch (...) {
+      if (dragStart && HandleAllocated()) SetTimer(FHandle, DragTimer, DragTimerInterval, nullptr);
+      throw;
+    }
     if (dragStart && HandleAllocated()) SetTimer(FHandle, DragTimer, DragTimerInterval, nullptr);
-    return;
+  };
+  try {
+    press();
+  } catch (...) {
+    try {
+      PressCellButton(Button, p);
+    } catch (...) {
+      // The first raise is the one reported.
+    }
+    throw;
   }
-  InternalCellFromPoint(p, row, col);
-  if (row == -1 || col == -1 || !CheckMouseDown(row, col, p)) {
-    TCustomControl::MouseDown(Button, Shift, X, Y);
-    return;
-  }
-  GetRealRowCol(row, col);
-  if (formulaClick) {
-    // The reference goes in and the typing goes on: the focus cell and the
-    // editor stay.
-    InsertReference(formulaEditor, CellLabelText(row, col));
-    if (FEditors.EditType() == ectMemo) FEditors.MemoEdit()->SetFocus();
-    else FEditors.Edit()->SetFocus();
-    return;
-  }
-  FPointer.SetLink(row, col);
-  MouseCellClick(Button, Shift, p, row, col, formulaClick);
-  if (dragStart && HandleAllocated()) SetTimer(FHandle, DragTimer, DragTimerInterval, nullptr);
+  PressCellButton(Button, p);
 }
 
 void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, const TPoint& P, Integer ARow, Integer ACol,
@@ -445,7 +464,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     FPointer.End();
     FChangingCell = false;
     if (HandleAllocated()) KillTimer(FHandle, DragTimer);
-    EndCopyArea((Shift & ssCtrl) != 0);
+    EndCopyArea();
     if (clicks) Click();
     TCustomControl::MouseUp(Button, Shift, X, Y);
     return;

@@ -188,8 +188,12 @@ HCURSOR TScreen::GetCursors(Integer Index) {
     case crCross: id = IDC_CROSS; break;
     case crIBeam: id = IDC_IBEAM; break;
     case crSizeNESW: id = IDC_SIZENESW; break;
+    case crVSplit:
     case crSizeNS: id = IDC_SIZENS; break;
     case crSizeNWSE: id = IDC_SIZENWSE; break;
+    // The split cursors of sizing edges show the desktop's sizing arrows;
+    // the arrow would not tell the user that the edge can be dragged.
+    case crHSplit:
     case crSizeWE: id = IDC_SIZEWE; break;
     case crUpArrow: id = IDC_UPARROW; break;
     case crHourGlass:

@@ -1,9 +1,13 @@
 // The in-cell buttons under the mouse: a left press on a button draws it
 // pressed and keeps it pressed through repaints until the release; a press
 // beside the button or without the always-show option presses nothing.
+// A handler that raises during such a press is reported, and the grid
+// goes on.
 #include <QTest>
+#include <stdexcept>
 
 #include "grid/interaction/InplaceEdit.h"
+#include "platform/controls/Application.h"
 #include "tests/interaction/NavFixture.h"
 
 namespace kelbox::test {
@@ -128,6 +132,36 @@ TEST(CellButtonMouse, TheOpenEditorsButtonIsHeldWithTheCells) {
   EXPECT_TRUE(editor->GetPressed());
   s.Release(button);
   EXPECT_FALSE(editor->GetPressed());
+}
+
+// A read-only handler that raises is asked by the click and again by the
+// spin button's step: the first raise is reported, the button is held as
+// pressed, and the grid goes on working once the handler stops raising.
+TEST(CellButtonMouse, AHandlerRaisingDuringAPressOnASpinButtonIsReported) {
+  ButtonSheet s;
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoEditing);
+  s.G->SetOptions(o);
+  NavCellAt(*s.G, 3, 4)->SetText(u"5");
+  Boolean raising = true;
+  s.G->SetOnGetReadOnly([&](TObject*, Integer, Integer, Boolean&) {
+    if (raising) throw std::runtime_error("read-only rule failed");
+  });
+  std::vector<std::string> reported;
+  Application->SetOnException([&](TObject*, const std::exception& E) { reported.push_back(E.what()); });
+  const TRect r = s.G->CellRect(3, 4);
+  const QPoint up(r.Right - 8, r.Top + 4);
+  s.Press(up);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_EQ(reported.front(), "read-only rule failed");
+  EXPECT_TRUE(s.G->GetCellButtonPress());
+  raising = false;
+  s.Release(up);
+  EXPECT_FALSE(s.G->GetCellButtonPress());
+  s.Press(up);
+  s.Release(up);
+  Application->SetOnException(nullptr);
+  EXPECT_EQ(s.G->GetCellText(3, 4), u"6");
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -1,6 +1,7 @@
 // The cursor the grid sets as the pointer moves over it and its strips:
-// split cursors over edges (even above a hyperlink), the hand over a
-// hyperlink cell whatever its own cursor, and OnSetCursor's last word.
+// split cursors over edges (even above a hyperlink; the window shows the
+// sizing arrows), the hand over a hyperlink cell whatever its own cursor,
+// and OnSetCursor's last word.
 #include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/interaction/InnerPanel.h"
@@ -77,6 +78,23 @@ TEST(CursorTest, TheCellDataCursorIsShownOverItsCell) {
   EXPECT_EQ(s.W()->cursor().shape(), Qt::WhatsThisCursor) << "the shape the window shows";
   EXPECT_EQ(Over(s.W(), s.Center(3, 2)), crHelp) << "over OnSetCursor's and the hyperlink's";
   EXPECT_EQ(Over(s.W(), s.Center(7, 1)), crDefault) << "data without a cursor changes none";
+  EXPECT_EQ(s.W()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Moving over a sizing edge shows a sizing cursor, not the arrow: the
+// window takes the desktop's horizontal or vertical sizing arrows.
+TEST(CursorTest, TheSplitCursorsShowOverTheEdgesTheyName) {
+  NavSheet s;
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoColSizing);
+  o.Include(kgoRowSizing);
+  s.G->SetOptions(o);
+  const TRect c = s.G->CellRect(0, 2), r = s.G->CellRect(2, 0);
+  EXPECT_EQ(Over(s.W(), QPoint(c.Right, (c.Top + c.Bottom) / 2)), crHSplit);
+  EXPECT_EQ(s.W()->cursor().shape(), Qt::SizeHorCursor);
+  EXPECT_EQ(Over(s.W(), QPoint((r.Left + r.Right) / 2, r.Bottom)), crVSplit);
+  EXPECT_EQ(s.W()->cursor().shape(), Qt::SizeVerCursor);
+  EXPECT_EQ(Over(s.W(), s.Center(5, 3)), crDefault);
   EXPECT_EQ(s.W()->cursor().shape(), Qt::ArrowCursor);
 }
 

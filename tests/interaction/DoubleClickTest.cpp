@@ -6,7 +6,9 @@
 // steps to its next item, or the grid's OnDblClick fires; one on the
 // drop-down button does neither. When the grid's press opened the editor
 // under the pointer, the second press lands on the editor as a plain press;
-// within the interval it is still the second half of a double click.
+// within the interval it is still the second half of a double click. A
+// cell that opens no editor takes each click of a double click: a focused
+// check box toggles twice, back to where it was.
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -183,6 +185,22 @@ TEST(DoubleClickTest, ADoubleClickOnTheEditorsTextReachesTheEditorAndTheGrid) {
   dclick(text);
   EXPECT_EQ(s.DblClicks, 1);
   EXPECT_EQ(combo->GetText(), u"two");
+}
+
+TEST(DoubleClickTest, EachClickOfADoubleClickTogglesAFocusedCheckBox) {
+  DoubleClickSheet s;
+  TCellInfo* box = s.G->Cells(4, 1);
+  box->SetCellType(ctCheckBox);
+  s.Focus(4, 1);
+  const QPoint at = s.Center(4, 1);
+  s.Send(QEvent::MouseButtonPress, at, 1000);
+  s.Send(QEvent::MouseButtonRelease, at, 1010);
+  EXPECT_TRUE(box->GetChecked()) << "the first click";
+  s.Send(QEvent::MouseButtonDblClick, at, 1100);
+  s.Send(QEvent::MouseButtonRelease, at, 1110);
+  EXPECT_FALSE(box->GetChecked()) << "the second click";
+  EXPECT_EQ(s.DblClicks, 1);
+  EXPECT_FALSE(s.G->GetEditorMode());
 }
 
 }  // namespace KELBOX_UNITY_ID

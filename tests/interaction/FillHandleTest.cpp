@@ -1,7 +1,7 @@
 // The fill handle: the values a fill writes (copies, number and date
 // series on a fitted line, numbers inside texts, weekday names), and the
 // drag itself through the host widget: the release fills and selects the
-// area, Ctrl copies, the options button's menu switches the fill between
+// area (Ctrl held or not), the options button's menu switches the fill between
 // its four options, and an undo puts the overwritten cells back.
 #include <QApplication>
 
@@ -133,7 +133,7 @@ TEST(FillHandleTest, DraggingTheHandleDownFillsASeries) {
   EXPECT_TRUE(s.G->CustomCopyPanelShowing());
 }
 
-TEST(FillHandleTest, ADateFillsDaysAndCtrlCopies) {
+TEST(FillHandleTest, ADateFillsDaysAndCtrlMakesNoCopy) {
   FillSheet s;
   NavCellAt(*s.G, 1, 2)->SetText(u"2026-02-26");
   s.Focus(1, 2);
@@ -146,10 +146,10 @@ TEST(FillHandleTest, ADateFillsDaysAndCtrlCopies) {
   s.Focus(1, 4);
   s.G->SelectCells(1, 4, 2, 4);
   s.Flush();
+  // A release with Ctrl held is a new fill like any other: the series goes on.
   s.DragHandleTo(7, 4, Qt::ControlModifier);
-  const Texts copies{u"1", u"2", u"1", u"2", u"1"};
-  for (Integer k = 0; k < 5; ++k) EXPECT_EQ(s.Text(3 + k, 4), copies[k]);
-  EXPECT_EQ(s.G->GetCustomCopyType(), TCustomKelGrid::ccCopyCells);
+  for (Integer k = 0; k < 5; ++k) EXPECT_EQ(s.Text(3 + k, 4), IntToStr(3 + k));
+  EXPECT_EQ(s.G->GetCustomCopyType(), TCustomKelGrid::ccFillSeries);
 }
 
 TEST(FillHandleTest, SidewaysAndUpwardDragsFillThatWay) {
