@@ -605,7 +605,13 @@ void TCustomKelGrid::RewriteFormulasAfterSort(Integer B, std::span<const Integer
     if (old == row) continue;
     const String text = cell->FText.Get();
     const String next = u"=" + RewriteFormulaOwnRow(text.substr(1), old, row);
-    if (next == text) continue;
+    if (next == text) {
+      // Above and Below stand for the cells around the formula's new row,
+      // so the formula is registered again there and recomputes when they
+      // change.
+      AddFormulaCellList(row, col, text);
+      continue;
+    }
     DeleteFormulaCellList(row, col, text, false);
     cell->SetText(next);
     AddFormulaCellList(row, col, next);

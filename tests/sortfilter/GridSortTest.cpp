@@ -245,6 +245,31 @@ TEST(GridSort, FormulasKeepReadingTheirOwnRowsAndOtherReferencesStay) {
   }
 }
 
+TEST(GridSort, AboveAndBelowReadAroundTheRowTheirFormulaMovedTo) {
+  // Column 0 holds the keys: rows 2 and 4 change places, taking =SUM(Above)
+  // to row 4 and =SUM(Below) to row 2.
+  TSortGrid g;
+  g.SetRows(6);
+  g.SetCols(3);
+  const char16_t* keys[] = {u"2", u"1", u"5", u"4", u"3"};
+  for (Integer r = 0; r < 5; ++r) g.Cells(r, 0)->SetText(keys[r]);
+  g.Cells(1, 1)->SetText(u"20");
+  g.Cells(2, 1)->SetText(u"=SUM(Above)");
+  g.Cells(2, 2)->SetText(u"3");
+  g.Cells(4, 2)->SetText(u"=SUM(Below)");
+  g.SetSortEndRow(4);
+  ASSERT_TRUE(g.Sort(0, true));
+  ASSERT_EQ(g.GetCellText(4, 1), u"=SUM(Above)");
+  ASSERT_EQ(g.GetCellText(2, 2), u"=SUM(Below)");
+  EXPECT_DOUBLE_EQ(g.Cells(2, 2)->GetFormulaValue().AsDouble(), 3);
+  // Row 3 lies around both formulas only at their new rows.
+  g.Cells(3, 1)->SetText(u"7");
+  g.Cells(3, 2)->SetText(u"5");
+  EXPECT_DOUBLE_EQ(g.Cells(4, 1)->GetFormulaValue().AsDouble(), 27);
+  EXPECT_DOUBLE_EQ(g.Cells(2, 2)->GetFormulaValue().AsDouble(), 8);
+  EXPECT_EQ(g.FormulaReaders(3, 1).size(), 1u);
+}
+
 TEST(GridSort, UserCompareFunctionDecidesAndCannotBreakTheSort) {
   {
     // Length first: the handler sees the ascending sense, the grid applies
