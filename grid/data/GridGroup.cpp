@@ -169,7 +169,7 @@ struct TGrouper {
     }
     std::vector<Integer> order(Records.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
-    StableSortIndexes(order, [&](Integer x, Integer y) {
+    QuickSortIndexes(order, [&](Integer x, Integer y) {
       const TRecord &a = Records[static_cast<size_t>(x)], &b = Records[static_cast<size_t>(y)];
       for (size_t k = 0; k < KeyCols.size(); ++k) {
         Integer result;
