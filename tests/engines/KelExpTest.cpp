@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engines/kelexp/KelExp.h"
+#include "platform/rtl/DivByZero.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace kelbox;
@@ -133,8 +134,9 @@ TEST(KelExp, ErrorTexts) {
   const std::pair<const char*, const char*> cases[] = {
       {"1/0", "Floating point division by zero \"1 / 0\" 。"},
       {"[7]/[0]", "Floating point division by zero \"7 / 0\" 。"},
-      {"MOD(5,0)", "Floating point division by zero \"5 / 0\" 。"},
-      {"LCM(4,0.5)", "Floating point division by zero \"4 / 0\" 。"},
+      // integer division: the runtime's own error
+      {"MOD(5,0)", "Division by zero"},
+      {"LCM(4,0.5)", "Division by zero"},
       {"#1", "Parse error: illegal character \"#\" at position 1."},
       {"1 + $", "Parse error: illegal character \"$\" at position 5."},
       // only the first percent sign divides by 100
@@ -170,6 +172,11 @@ TEST(KelExp, ErrorTexts) {
   TKelExpression e;
   e.SetText("1/0");
   EXPECT_THROW(e.GetValue(), Exception);
+  // an integer division by zero is the runtime's integer error
+  for (const char* text : {"MOD(5,0)", "LCM(4,0.5)"}) {
+    e.SetText(text);
+    EXPECT_THROW(e.GetValue(), EDivByZero) << text;
+  }
 }
 
 TEST(KelExp, DeepNestingStopsWithAnError) {
