@@ -213,6 +213,25 @@ TEST(GridGroupTest, GroupingAgainReusesItsRowsAndCancelKeepsTheOrder) {
   EXPECT_EQ(g.Cells(0, 0)->GetCols(), 1);
 }
 
+// Grouping again sorts the grouping rows of the last grouping with the
+// records, behind them: their places in the range decide the sort's
+// exchanges, and with them where equal keys end.
+TEST(GridGroupTest, GroupingAgainSortsTheOldGroupingRowsBehindTheRecords) {
+  const char* regions = "yzyxxxzyyyyyx";
+  std::vector<std::string> names;
+  std::vector<std::vector<const char*>> rows;
+  for (int i = 0; i < 13; ++i) names.push_back(std::to_string(i));
+  const std::string letters[] = {"x", "y", "z"};
+  for (int i = 0; i < 13; ++i) rows.push_back({names[i].c_str(), letters[regions[i] - 'x'].c_str()});
+  TGroupGrid g;
+  g.Load(rows);
+  ASSERT_TRUE(g.Group(u"1", -1, true));
+  ASSERT_EQ(g.Records(1), "3,4,5,12,2,0,7,8,9,10,11,1,6,");
+  g.ReGroup();
+  EXPECT_EQ(g.Kinds(), "H1 r r r r F1 H1 r r r r r r r F1 H1 r r F1");
+  EXPECT_EQ(g.Records(1), "3,4,5,12,7,2,0,8,9,10,11,6,1,");
+}
+
 TEST(GridGroupTest, AGrandTotalRowFollowsTheBlock) {
   TGroupGrid g;
   g.Load(Sales);
