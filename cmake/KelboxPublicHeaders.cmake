@@ -185,6 +185,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/printing/StandInPrinters.h
   platform/rtl/AtomicSave.h
   platform/rtl/Classes.h
+  platform/rtl/DivByZero.h
   platform/rtl/Exceptions.h
   platform/rtl/Export.h
   platform/rtl/IniFiles.h

@@ -10,6 +10,7 @@
 
 #include "engines/kelexp/ExpBuiltins.h"
 #include "engines/kelexp/ExpSupport.h"
+#include "platform/rtl/DivByZero.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::kelexp {
@@ -111,7 +112,7 @@ Variant Lcm(const Args& a) {
   const int64_t base = m0 < 0 ? -m0 : m0;
   for (size_t i = 1; i < a.size(); ++i) {
     int64_t d = TruncInt64(Num(a[i]), "LCM");
-    if (d == 0) DivisionByZero(AnsiToString(RealText(first)));
+    if (d == 0) RaiseDivByZero();
     if (base == 0) continue;
     unsigned __int128 ad = d < 0 ? static_cast<unsigned __int128>(-static_cast<__int128>(d)) : d;
     // m0 * factor must be a multiple of |d|
@@ -142,7 +143,7 @@ Variant Log10(const Args& a) {
 }
 Variant Mod(const Args& a) {
   int64_t x = TruncInt64(N0(a), "MOD"), y = TruncInt64(Num(a[1]), "MOD");
-  if (y == 0) DivisionByZero(AnsiToString(NarrowText(a[0])));
+  if (y == 0) RaiseDivByZero();
   if (y == -1) return Real(0);
   return Real(static_cast<double>(x % y));
 }

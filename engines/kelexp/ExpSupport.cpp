@@ -18,11 +18,7 @@ void OutOfRange(const char* Function) {
   Fail(u"Calculate error: " + Utf8ToString(Function) + u" out of range.");
 }
 
-String OperandFaultText(char Op, bool Extra) {
-  const String op(1, static_cast<char16_t>(Op));
-  return Extra ? u"Calculate error: \"" + op + u"\" takes no operand after it."
-               : u"Calculate error: \"" + op + u"\" lacks an operand.";
-}
+String OperandFaultText(char, bool) { return u"Calculate error: syntax tree fault."; }
 
 AnsiString NarrowText(const Variant& v) {
   if (v.Type() == varDouble) return RealText(v.AsDouble());

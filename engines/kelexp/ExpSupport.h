@@ -16,7 +16,8 @@ namespace kelbox::kelexp {
 // A result or argument beyond what the function can represent.
 [[noreturn]] void OutOfRange(const char* Function);
 // The error of operator Op written without an operand it needs (1+, --1,
-// 2*-3, !5), or, Extra, with one after it that it does not take (5!3).
+// 2*-3, !5), or, Extra, with one after it that it does not take (5!3):
+// the syntax tree fault, the same for every operator.
 String OperandFaultText(char Op, bool Extra);
 
 // Operand text in the evaluator's single-byte form.

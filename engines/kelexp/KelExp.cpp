@@ -15,21 +15,19 @@ TKelExpression::~TKelExpression() = default;
 
 void TKelExpression::SetText(const AnsiString& Value) {
   if (Value == FText) return;
-  // A percent sign after a number (or a bracketed group) divides by 100;
-  // inside a bracketed literal it is text.
+  // The first percent sign divides by 100 (a later one is an illegal
+  // character); inside a bracketed literal it is text, which stays as
+  // written.
   AnsiString text;
   text.reserve(Value.size() + 8);
-  bool inLiteral = false;
+  bool inLiteral = false, percent = false;
   for (char c : Value) {
     if (c == '[') inLiteral = true;
     else if (c == ']') inLiteral = false;
-    if (c == '%' && !inLiteral) {
-      size_t k = text.find_last_not_of(' ');
-      char prev = k == AnsiString::npos ? '\0' : text[k];
-      if ((prev >= '0' && prev <= '9') || prev == '.' || prev == ')') {
-        text += "/100";
-        continue;
-      }
+    if (c == '%' && !inLiteral && !percent) {
+      percent = true;
+      text += "/100";
+      continue;
     }
     text += c;
   }

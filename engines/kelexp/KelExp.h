@@ -22,8 +22,8 @@ class KELBOX_API TKelExpression : public TObject {
   ~TKelExpression() override;
 
   const AnsiString& GetText() const { return FText; }
-  // Every percent sign that follows a number outside a bracketed literal
-  // becomes "/100" (50% is stored as 50/100).
+  // The first percent sign outside a bracketed literal becomes "/100" (50%
+  // is stored as 50/100); a later one stays and fails the parse.
   void SetText(const AnsiString& Value);
   const AnsiString& GetInfo() const { return FInfo; }
   void SetInfo(const AnsiString& Value);  // Info cannot be changed

@@ -1894,7 +1894,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
   // Sorting rows by one column. Sort answers False when nothing moved: a
   // column outside the grid, a sort already running, or merged cells that
-  // do not tile the range (with a message). Equal keys keep their order.
+  // do not tile the range (with a message). The order of equal keys is
+  // the one the quick sort's exchanges leave.
   Boolean Sort(Integer ACol, Boolean ASC);
   // True when the merged cells in or across the sort range forbid sorting.
   Boolean FindErrorMerge();

@@ -75,7 +75,7 @@ Boolean TCustomKelGrid::GetSortData(Integer ACol, Boolean ASC, std::vector<TSort
     for (TSortKey& k : keys) k.Value = 0;
   std::vector<Integer> order(keys.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
-  StableSortIndexes(order, [&](Integer x, Integer y) {
+  QuickSortIndexes(order, [&](Integer x, Integer y) {
     const TSortKey& a = keys[static_cast<size_t>(x)];
     const TSortKey& b = keys[static_cast<size_t>(y)];
     int r = allNumeric ? (a.Value == b.Value ? 0 : a.Value < b.Value ? -1 : 1) : a.Text.compare(b.Text);

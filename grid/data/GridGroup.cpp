@@ -93,9 +93,13 @@ struct TGrouper {
   struct TRecord {
     std::vector<Integer> Rows;  // the row and the rows under its key cell's span
     std::vector<TKeyValue> Keys;
+    // 0 for a record; a grouping row of an earlier grouping takes part in
+    // the sort as 1 (header) or 2 (footer, grand total) and sorts behind.
+    Integer Type = 0;
   };
   std::vector<TRecord> Records;
   std::vector<Integer> Reusable;  // grouping rows of an earlier grouping
+  std::vector<Integer> ReusableType;  // their kind in the sort, by Reusable's order
 
   // A cell of a grouping row of an earlier grouping loses everything: the
   // row will be a header, footer or grand total again or go away.
@@ -116,6 +120,7 @@ struct TGrouper {
     for (Integer r = B; r <= E; ++r) {
       TRowInfo& ri = G.FSheet.RowRecords()[static_cast<size_t>(r)];
       const bool grouping = RowKindTraits(ri).MadeByGrouping;
+      const Integer type = RowKindOf(ri) == TRowKind::GroupHeader ? 1 : 2;
       SetRowKind(ri, TRowKind::Record);
       ri.GroupedCol = ri.State = ri.Reserved = 0;
       if (!ri.Visible || ri.Height == 0) {
@@ -127,6 +132,7 @@ struct TGrouper {
         ri.DBRecNo = 0;
         ClearRow(r);
         Reusable.push_back(r);
+        ReusableType.push_back(type);
       }
     }
   }
@@ -135,17 +141,20 @@ struct TGrouper {
   // rows under that cell's span go with it.
   void CollectRecords(const std::vector<Integer>& KeyCols, std::vector<bool>& Numeric) {
     Numeric.assign(KeyCols.size(), true);
-    std::vector<bool> reusable(static_cast<size_t>(E - B + 1));
-    for (Integer r : Reusable) reusable[static_cast<size_t>(r - B)] = true;
+    // The grouping rows of an earlier grouping are sorted with the records,
+    // in their places, so that the sort's exchanges are those of the whole
+    // range; they sort behind every record and are left out after it.
+    std::vector<Integer> type(static_cast<size_t>(E - B + 1), 0);
+    for (size_t i = 0; i < Reusable.size(); ++i) type[static_cast<size_t>(Reusable[i] - B)] = ReusableType[i];
     for (Integer r = B; r <= E; ++r) {
-      if (reusable[static_cast<size_t>(r - B)]) continue;
       Boolean hidden = false;
       G.CellKeyText(r, KeyCols[0], hidden);
-      if (hidden && !Records.empty()) {
+      if (hidden && !Records.empty() && Records.back().Type == 0) {
         Records.back().Rows.push_back(r);
         continue;
       }
       TRecord rec;
+      rec.Type = type[static_cast<size_t>(r - B)];
       rec.Rows.push_back(r);
       for (size_t k = 0; k < KeyCols.size(); ++k) {
         TKeyValue v;
@@ -169,8 +178,9 @@ struct TGrouper {
     }
     std::vector<Integer> order(Records.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
-    StableSortIndexes(order, [&](Integer x, Integer y) {
+    QuickSortIndexes(order, [&](Integer x, Integer y) {
       const TRecord &a = Records[static_cast<size_t>(x)], &b = Records[static_cast<size_t>(y)];
+      if (a.Type != b.Type) return a.Type < b.Type ? -1 : 1;
       for (size_t k = 0; k < KeyCols.size(); ++k) {
         Integer result;
         if (Numeric[k]) {
@@ -186,6 +196,7 @@ struct TGrouper {
       }
       return 0;
     });
+    std::erase_if(order, [&](Integer i) { return Records[static_cast<size_t>(i)].Type != 0; });
     return order;
   }
 

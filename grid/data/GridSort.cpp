@@ -1,12 +1,13 @@
 // Sorting rows by one column. The keys of the rows are gathered once and
-// sorted stably; when every row of the range takes part the new order is
-// laid down at once (each row slot and cell moved once), otherwise the rows
-// are exchanged pairwise, so that every cell object stays owned by exactly
-// one row whatever the order turns out to be.
+// sorted by the quick sort; when every row of the range takes part the new
+// order is laid down at once (each row slot and cell moved once), otherwise
+// the rows are exchanged pairwise, so that every cell object stays owned by
+// exactly one row whatever the order turns out to be.
 //
-// The merge sort is stable and only ever reads the two runs it merges: a
-// user's compare function may answer anything, even inconsistently, and
-// the sort still ends inside the list with a permutation of it.
+// The quick sort scans only inside the range it works on: a user's compare
+// function may answer anything, even inconsistently, and the sort still
+// ends inside the list with a permutation of it. Equal keys end where its
+// exchanges leave them.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -496,35 +497,45 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   nan = nan && allNumeric;
   // rows[i]: the row that comes to stand i steps from B.
   TScratch<Integer> rows(keys.size());
+  std::vector<double> values(keys.size());
+  std::vector<Integer> rowOf(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    std::memcpy(&values[i], &keys[i].Key, sizeof(double));
+    rowOf[i] = keys[i].Row;
+  }
+  auto compare = [&](Integer x, Integer y) {
+    const size_t ix = static_cast<size_t>(x), iy = static_cast<size_t>(y);
+    Integer result = types.empty() ? 0 : types[ix] - types[iy];
+    if (result != 0) return Sign(result);
+    const double vx = values[ix], vy = values[iy];
+    if (allNumeric) result = vx == vy ? 0 : (vx < vy) == ASC ? -1 : 1;
+    else {
+      result = textOrder->Compare(ix, iy);
+      if (!ASC) result = -result;
+    }
+    if (FOnCompareFunc) {
+      if (!ASC) result = -result;
+      FOnCompareFunc(this, ACol, String(texts[ix]), String(texts[iy]), result);
+      if (!ASC) result = -result;
+    }
+    return Sign(result);
+  };
+  bool sorted = false;
   if (!FOnCompareFunc && !nan) {
+    // Where no two keys are equal every right order is the quick sort's,
+    // and the sort of fixed-width images finds it faster.
     SortPlainKeys(keys, types, allNumeric, textOrder ? &*textOrder : nullptr, ASC);
-    for (size_t i = 0; i < keys.size(); ++i) rows[i] = keys[i].Row;
-  } else {
+    sorted = true;
+    for (size_t i = 1; i < keys.size() && sorted; ++i)
+      sorted = compare(static_cast<Integer>(keys[i - 1].Index), static_cast<Integer>(keys[i].Index)) != 0;
+    if (sorted)
+      for (size_t i = 0; i < keys.size(); ++i) rows[i] = keys[i].Row;
+  }
+  if (!sorted) {
     std::vector<Integer> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
-    auto value = [&](size_t i) {
-      double v;
-      std::memcpy(&v, &keys[i].Key, sizeof v);
-      return v;
-    };
-    StableSortIndexes(order, [&](Integer x, Integer y) {
-      const size_t ix = static_cast<size_t>(x), iy = static_cast<size_t>(y);
-      Integer result = types.empty() ? 0 : types[ix] - types[iy];
-      if (result != 0) return Sign(result);
-      const double vx = value(ix), vy = value(iy);
-      if (allNumeric) result = vx == vy ? 0 : (vx < vy) == ASC ? -1 : 1;
-      else {
-        result = textOrder->Compare(ix, iy);
-        if (!ASC) result = -result;
-      }
-      if (FOnCompareFunc) {
-        if (!ASC) result = -result;
-        FOnCompareFunc(this, ACol, String(texts[ix]), String(texts[iy]), result);
-        if (!ASC) result = -result;
-      }
-      return Sign(result);
-    });
-    for (size_t i = 0; i < keys.size(); ++i) rows[i] = keys[static_cast<size_t>(order[i])].Row;
+    QuickSortIndexes(order, compare);
+    for (size_t i = 0; i < order.size(); ++i) rows[i] = rowOf[static_cast<size_t>(order[i])];
   }
   keys = {};
 
@@ -605,7 +616,13 @@ void TCustomKelGrid::RewriteFormulasAfterSort(Integer B, std::span<const Integer
     if (old == row) continue;
     const String text = cell->FText.Get();
     const String next = u"=" + RewriteFormulaOwnRow(text.substr(1), old, row);
-    if (next == text) continue;
+    if (next == text) {
+      // Above and Below stand for the cells around the formula's new row,
+      // so the formula is registered again there and recomputes when they
+      // change.
+      AddFormulaCellList(row, col, text);
+      continue;
+    }
     DeleteFormulaCellList(row, col, text, false);
     cell->SetText(next);
     AddFormulaCellList(row, col, next);
@@ -649,13 +666,16 @@ Integer TCustomKelGrid::Compare(const TSortData& Item1, const TSortData& Item2, 
 void TCustomKelGrid::QuickSort(std::vector<TSortData>& List, Integer L, Integer R,
                                const std::vector<Boolean>& Numeric) {
   if (L < 0 || R < L || static_cast<size_t>(R) >= List.size()) return;
-  // A merge of index runs: a handler that answers inconsistently gives some
-  // order, never a read outside the list.
+  // Sorted through indexes: a handler that answers inconsistently gives
+  // some order, never a read outside the list.
   std::vector<Integer> order(static_cast<size_t>(R - L + 1));
   for (size_t i = 0; i < order.size(); ++i) order[i] = L + static_cast<Integer>(i);
-  StableSortIndexes(order, [&](Integer X, Integer Y) {
-    return Compare(List[static_cast<size_t>(X)], List[static_cast<size_t>(Y)], Numeric);
-  });
+  QuickSortIndexes(
+      order,
+      [&](Integer X, Integer Y) {
+        return Compare(List[static_cast<size_t>(X)], List[static_cast<size_t>(Y)], Numeric);
+      },
+      L);
   std::vector<TSortData> sorted;
   sorted.reserve(order.size());
   for (Integer i : order) sorted.push_back(std::move(List[static_cast<size_t>(i)]));

@@ -1,5 +1,5 @@
 // What sorting shares with filtering and grouping: the key of one row, the
-// numeric reading of a key and the stable sort of indexes.
+// numeric reading of a key and the quick sort of indexes.
 #pragma once
 
 #include "platform/rtl/Export.h"
@@ -100,38 +100,58 @@ KELBOX_API bool SortKeyValue(const String& Text, double& Value);
 // The same for a text read in place (the common decimal texts without a
 // copy).
 KELBOX_API bool SortKeyValue(std::u16string_view Text, double& Value);
-// Sorts the indexes by Compare, keeping equal ones in order; it reads only
-// inside Order whatever Compare answers.
+// Sorts the indexes by Compare as the grid's quick sort does: an iterative
+// quick sort (median of three, the larger part kept for later) leaves
+// ranges of 16 or fewer entries to one insertion pass, whose sentinel is
+// the smallest of the first 16 positions of the list. Entries that compare
+// equal may change their order. Base is the position of Order[0] in the
+// list being sorted. Whatever Compare answers, it reads only inside Order.
 template <class TCompare>
-void StableSortIndexes(std::vector<Integer>& Order, TCompare Compare) {
-  const size_t n = Order.size();
+void QuickSortIndexes(std::vector<Integer>& Order, TCompare Compare, Integer Base = 0) {
+  const Integer n = static_cast<Integer>(Order.size());
   if (n < 2) return;
-  // Runs of up to 16 by insertion, then merges of doubling width. Every
-  // index stays inside [lo, hi) of the run being worked on.
-  constexpr size_t Run = 16;
-  for (size_t lo = 0; lo < n; lo += Run) {
-    const size_t hi = std::min(lo + Run, n);
-    for (size_t i = lo + 1; i < hi; ++i) {
-      const Integer t = Order[i];
-      size_t j = i;
-      while (j > lo && Compare(t, Order[j - 1]) < 0) {
-        Order[j] = Order[j - 1];
-        --j;
+  std::vector<std::pair<Integer, Integer>> stack{{0, n - 1}};
+  while (!stack.empty()) {
+    auto [l, r] = stack.back();
+    stack.pop_back();
+    while (r - l > 15) {
+      const Integer m = l + (r - l) / 2;
+      if (Compare(Order[l], Order[m]) > 0) std::swap(Order[l], Order[m]);
+      if (Compare(Order[l], Order[r]) > 0) std::swap(Order[l], Order[r]);
+      if (Compare(Order[m], Order[r]) > 0) std::swap(Order[m], Order[r]);
+      const Integer pivot = Order[m];
+      Integer i = l, j = r;
+      for (;;) {
+        // The ends hold the outer two of the three: for a consistent
+        // Compare they stop both scans; the bounds hold for any other.
+        do --j;
+        while (j > l && Compare(Order[j], pivot) > 0);
+        do ++i;
+        while (i < r && Compare(Order[i], pivot) < 0);
+        if (i >= j) break;
+        std::swap(Order[i], Order[j]);
       }
-      Order[j] = t;
+      if (j - l < r - j) {
+        stack.emplace_back(j + 1, r);
+        r = j;
+      } else {
+        stack.emplace_back(l, j);
+        l = j + 1;
+      }
     }
   }
-  std::vector<Integer> buf(n);
-  for (size_t width = Run; width < n; width *= 2) {
-    for (size_t lo = 0; lo < n; lo += 2 * width) {
-      const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
-      size_t i = lo, j = mid, k = lo;
-      // The left entry wins ties, which keeps equal keys in order.
-      while (i < mid && j < hi) buf[k++] = Compare(Order[j], Order[i]) < 0 ? Order[j++] : Order[i++];
-      while (i < mid) buf[k++] = Order[i++];
-      while (j < hi) buf[k++] = Order[j++];
+  Integer least = 0;
+  for (Integer k = 1; k <= std::min(15 - Base, n - 1); ++k)
+    if (Compare(Order[k], Order[least]) < 0) least = k;
+  if (least != 0) std::swap(Order[0], Order[least]);
+  for (Integer i = 2; i < n; ++i) {
+    const Integer t = Order[i];
+    Integer j = i;
+    while (j > 0 && Compare(t, Order[j - 1]) < 0) {
+      Order[j] = Order[j - 1];
+      --j;
     }
-    Order.swap(buf);
+    Order[j] = t;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engines/kelexp/KelExp.h"
+#include "platform/rtl/DivByZero.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace kelbox;
@@ -48,7 +49,6 @@ TEST(KelExp, NumbersAndOperators) {
       {"0!", 1},
       {"2.5!", 6},
       {"50%", 0.5},
-      {"10%+20%", 0.3},
       {"(1+1)%", 0.02},
       {"1E-5-3", 1e-5 - 3},
       {"12.5E-3", 0.0125},
@@ -134,10 +134,13 @@ TEST(KelExp, ErrorTexts) {
   const std::pair<const char*, const char*> cases[] = {
       {"1/0", "Floating point division by zero \"1 / 0\" 。"},
       {"[7]/[0]", "Floating point division by zero \"7 / 0\" 。"},
-      {"MOD(5,0)", "Floating point division by zero \"5 / 0\" 。"},
-      {"LCM(4,0.5)", "Floating point division by zero \"4 / 0\" 。"},
+      // integer division: the runtime's own error
+      {"MOD(5,0)", "Division by zero"},
+      {"LCM(4,0.5)", "Division by zero"},
       {"#1", "Parse error: illegal character \"#\" at position 1."},
       {"1 + $", "Parse error: illegal character \"$\" at position 5."},
+      // only the first percent sign divides by 100
+      {"10%+20%", "Parse error: illegal character \"%\" at position 10."},
       {"(1+2", "Compile error: syntax fault."},
       {"1+2)", "Compile error: parenthesis mismatch."},
       {"SUM()", "Compile error: syntax fault."},
@@ -147,15 +150,15 @@ TEST(KelExp, ErrorTexts) {
       {"(SUM(1,2()", "Compile error: syntax fault."},
       {"(ABS(1()", "Compile error: syntax fault."},
       {"SUM(1,2(", "Compile error: syntax fault."},
-      // an operator without its operand, or "!" with one after it, named
-      {"2*-3", "Calculate error: \"*\" lacks an operand."},
-      {"1++2", "Calculate error: \"+\" lacks an operand."},
-      {"1+", "Calculate error: \"+\" lacks an operand."},
-      {"!5", "Calculate error: \"!\" lacks an operand."},
-      {"5!3", "Calculate error: \"!\" takes no operand after it."},
-      {"!!", "Calculate error: \"!\" lacks an operand."},
-      {"-", "Calculate error: \"-\" lacks an operand."},
-      {"--5", "Calculate error: \"-\" lacks an operand."},
+      // an operator without its operand, or "!" with one after it
+      {"2*-3", "Calculate error: syntax tree fault."},
+      {"1++2", "Calculate error: syntax tree fault."},
+      {"1+", "Calculate error: syntax tree fault."},
+      {"!5", "Calculate error: syntax tree fault."},
+      {"5!3", "Calculate error: syntax tree fault."},
+      {"!!", "Calculate error: syntax tree fault."},
+      {"-", "Calculate error: syntax tree fault."},
+      {"--5", "Calculate error: syntax tree fault."},
       {"FACT(171)", "Calculate error: FACT out of range."},
       {"171!", "Calculate error: ! out of range."},
       {"FACTDOUBLE(400)", "Calculate error: FACTDOUBLE out of range."},
@@ -169,6 +172,11 @@ TEST(KelExp, ErrorTexts) {
   TKelExpression e;
   e.SetText("1/0");
   EXPECT_THROW(e.GetValue(), Exception);
+  // an integer division by zero is the runtime's integer error
+  for (const char* text : {"MOD(5,0)", "LCM(4,0.5)"}) {
+    e.SetText(text);
+    EXPECT_THROW(e.GetValue(), EDivByZero) << text;
+  }
 }
 
 TEST(KelExp, DeepNestingStopsWithAnError) {
@@ -242,7 +250,7 @@ TEST(KelExp, FlatRunsEvaluateAndDeepNestingIsRefusedInLinearWork) {
   for (const int signs : {2, MaxExpressionDepth - 1, MaxExpressionDepth, MaxExpressionDepth + 1, 100000}) {
     SCOPED_TRACE(signs);
     const std::string minus = std::string(static_cast<size_t>(signs), '-') + "5";
-    EXPECT_EQ(ErrorOf(minus), "Calculate error: \"-\" lacks an operand.");
+    EXPECT_EQ(ErrorOf(minus), "Calculate error: syntax tree fault.");
     EXPECT_LE(steps(minus), 4u * (signs + 1));
   }
 }
@@ -377,8 +385,8 @@ TEST(KelExp, TokenizerAndTextRewrite) {
   EXPECT_EQ(got, want);
 
   TKelExpression e;
-  e.SetText("10%+[5%]+(2)%");
-  EXPECT_EQ(e.GetText(), "10/100+[5%]+(2)/100");
+  e.SetText("[5%]+(2)%+10%");
+  EXPECT_EQ(e.GetText(), "[5%]+(2)/100+10%");
   EXPECT_EQ(e.GetInfo(), "Kelbox expression evaluator");
   e.SetInfo("changed");
   EXPECT_EQ(e.GetInfo(), "Kelbox expression evaluator");

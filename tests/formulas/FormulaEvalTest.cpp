@@ -201,7 +201,7 @@ TEST(FormulaEvalTest, LongFlatFormulasEvaluateAndDeepNestingIsRefusedEarly) {
     const std::string minus = "=" + std::string(static_cast<size_t>(signs), '-') + "5";
     g.Put("C1", minus.c_str());
     EXPECT_TRUE(g.HasError("C1"));
-    EXPECT_EQ(g.Value("C1"), "Calculate error: \"-\" lacks an operand.");
+    EXPECT_EQ(g.Value("C1"), "Calculate error: syntax tree fault.");
   }
 }
 

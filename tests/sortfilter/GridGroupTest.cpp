@@ -100,7 +100,9 @@ TEST(GridGroupTest, GroupsByOneColumnWithFooters) {
   EXPECT_EQ(g.Text(7, 0), "south");
   EXPECT_EQ(g.Cells(3, 0)->GetCols(), 3) << "a header spans to the last column";
   EXPECT_GT(g.Cells(3, 0)->GetGraphic()->GetBitmap()->GetWidth(), 0) << "the collapsed glyph";
-  EXPECT_EQ(g.Records(1), "d,a,c,b,e,") << "equal keys keep their order";
+  // The first pass brings the smallest key (d's east) to the top by an
+  // exchange, which puts a behind c.
+  EXPECT_EQ(g.Records(1), "d,c,a,b,e,") << "equal keys where the quick sort leaves them";
   // Footers: the sum over the rows between header and footer; a footer's
   // own level column stays empty.
   EXPECT_EQ(g.Text(6, 2), "=Sum(C5:C6)");
@@ -114,7 +116,7 @@ TEST(GridGroupTest, GroupsByOneColumnWithFooters) {
 
   // An edit of a record is followed by its footer.
   g.Cells(4, 2)->SetText(u"100");
-  EXPECT_EQ(g.Value(6, 2), "130");
+  EXPECT_EQ(g.Value(6, 2), "110");
 
   // Open and close everything.
   g.ExpandAllNode();
@@ -209,6 +211,25 @@ TEST(GridGroupTest, GroupingAgainReusesItsRowsAndCancelKeepsTheOrder) {
   EXPECT_EQ(g.Shown(), "11111");
   EXPECT_EQ(g.Records(2), "5,30,10,20,1,");
   EXPECT_EQ(g.Cells(0, 0)->GetCols(), 1);
+}
+
+// Grouping again sorts the grouping rows of the last grouping with the
+// records, behind them: their places in the range decide the sort's
+// exchanges, and with them where equal keys end.
+TEST(GridGroupTest, GroupingAgainSortsTheOldGroupingRowsBehindTheRecords) {
+  const char* regions = "yzyxxxzyyyyyx";
+  std::vector<std::string> names;
+  std::vector<std::vector<const char*>> rows;
+  for (int i = 0; i < 13; ++i) names.push_back(std::to_string(i));
+  const std::string letters[] = {"x", "y", "z"};
+  for (int i = 0; i < 13; ++i) rows.push_back({names[i].c_str(), letters[regions[i] - 'x'].c_str()});
+  TGroupGrid g;
+  g.Load(rows);
+  ASSERT_TRUE(g.Group(u"1", -1, true));
+  ASSERT_EQ(g.Records(1), "3,4,5,12,2,0,7,8,9,10,11,1,6,");
+  g.ReGroup();
+  EXPECT_EQ(g.Kinds(), "H1 r r r r F1 H1 r r r r r r r F1 H1 r r F1");
+  EXPECT_EQ(g.Records(1), "3,4,5,12,7,2,0,8,9,10,11,6,1,");
 }
 
 TEST(GridGroupTest, AGrandTotalRowFollowsTheBlock) {

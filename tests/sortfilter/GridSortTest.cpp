@@ -47,6 +47,13 @@ void Column(TKelGrid& g, const std::vector<String>& Keys) {
   }
 }
 
+// The original indexes (column 1) from top to bottom.
+std::vector<Integer> Indexes(TKelGrid& g) {
+  std::vector<Integer> out;
+  for (Integer r = 0; r < g.GetRows(); ++r) out.push_back(StrToInt(g.GetCellText(r, 1)));
+  return out;
+}
+
 std::vector<String> Col(TKelGrid& g, Integer c) {
   std::vector<String> out;
   for (Integer r = 0; r < g.GetRows(); ++r) out.push_back(g.GetCellText(r, c));
@@ -98,29 +105,26 @@ TEST(GridSort, ChineseTextsFollowTheLocaleCollation) {
   EXPECT_EQ(Col(g, 0), (std::vector<String>{u"李", u"王", u"张"}));
 }
 
-TEST(GridSort, EqualKeysKeepTheirOrderAndCellsTravelWithTheirRow) {
-  // Enough rows to pass through the merging stage of the sort.
-  std::vector<String> keys;
-  for (int i = 0; i < 100; ++i) keys.push_back(IntToStr(i % 3));
+TEST(GridSort, EqualKeysEndWhereTheQuickSortLeavesThemAndCellsTravelWithTheirRow) {
+  // 17 rows: one partition, then the insertion pass. With every pair
+  // answered as equal, the partition exchanges rows 1 and 15, 2 and 14 ...
+  // 7 and 9, and the insertion pass moves nothing.
+  std::vector<String> keys(17, u"k");
   TSortGrid g;
   Column(g, keys);
-  g.Cells(4, 1)->SetBackColor(0x123456);  // row 4 has key 1
+  g.Cells(4, 1)->SetBackColor(0x123456);
+  g.SetOnSortCompareFunc([](TObject*, Integer, const WideString&, const WideString&, Integer& R) { R = 0; });
   ASSERT_TRUE(g.Sort(0, false));
-  Integer prevIndex = -1;
-  String prevKey = u"2";
-  for (Integer r = 0; r < 100; ++r) {
-    const String key = g.GetCellText(r, 0);
-    const Integer index = StrToInt(g.GetCellText(r, 1));
-    if (key == prevKey) {
-      EXPECT_GT(index, prevIndex) << r;
-    }
+  EXPECT_EQ(Indexes(g), (std::vector<Integer>{0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 16}));
+  for (Integer r = 0; r < 17; ++r) {
     EXPECT_EQ(g.Cells(r, 0)->GetRow(), r);
-    if (index == 4) {
-      EXPECT_EQ(g.Cells(r, 1)->GetBackColor(), 0x123456);
-    }
-    prevKey = key;
-    prevIndex = index;
+    EXPECT_EQ(g.Cells(r, 1)->GetBackColor() == 0x123456, StrToInt(g.GetCellText(r, 1)) == 4) << r;
   }
+  // Without a handler the equal texts sort the same way.
+  TSortGrid plain;
+  Column(plain, keys);
+  ASSERT_TRUE(plain.Sort(0, true));
+  EXPECT_EQ(Indexes(plain), Indexes(g));
 }
 
 TEST(GridSort, RangeLimitsAndRefusals) {
@@ -245,6 +249,31 @@ TEST(GridSort, FormulasKeepReadingTheirOwnRowsAndOtherReferencesStay) {
   }
 }
 
+TEST(GridSort, AboveAndBelowReadAroundTheRowTheirFormulaMovedTo) {
+  // Column 0 holds the keys: rows 2 and 4 change places, taking =SUM(Above)
+  // to row 4 and =SUM(Below) to row 2.
+  TSortGrid g;
+  g.SetRows(6);
+  g.SetCols(3);
+  const char16_t* keys[] = {u"2", u"1", u"5", u"4", u"3"};
+  for (Integer r = 0; r < 5; ++r) g.Cells(r, 0)->SetText(keys[r]);
+  g.Cells(1, 1)->SetText(u"20");
+  g.Cells(2, 1)->SetText(u"=SUM(Above)");
+  g.Cells(2, 2)->SetText(u"3");
+  g.Cells(4, 2)->SetText(u"=SUM(Below)");
+  g.SetSortEndRow(4);
+  ASSERT_TRUE(g.Sort(0, true));
+  ASSERT_EQ(g.GetCellText(4, 1), u"=SUM(Above)");
+  ASSERT_EQ(g.GetCellText(2, 2), u"=SUM(Below)");
+  EXPECT_DOUBLE_EQ(g.Cells(2, 2)->GetFormulaValue().AsDouble(), 3);
+  // Row 3 lies around both formulas only at their new rows.
+  g.Cells(3, 1)->SetText(u"7");
+  g.Cells(3, 2)->SetText(u"5");
+  EXPECT_DOUBLE_EQ(g.Cells(4, 1)->GetFormulaValue().AsDouble(), 27);
+  EXPECT_DOUBLE_EQ(g.Cells(2, 2)->GetFormulaValue().AsDouble(), 8);
+  EXPECT_EQ(g.FormulaReaders(3, 1).size(), 1u);
+}
+
 TEST(GridSort, UserCompareFunctionDecidesAndCannotBreakTheSort) {
   {
     // Length first: the handler sees the ascending sense, the grid applies
@@ -284,12 +313,12 @@ TEST(GridSort, UserCompareFunctionDecidesAndCannotBreakTheSort) {
   }
 }
 
-TEST(GridSort, StableSortOfIndexesIsAPermutationWhateverCompareSays) {
+TEST(GridSort, QuickSortOfIndexesIsAPermutationWhateverCompareSays) {
   for (size_t n : {0u, 1u, 15u, 16u, 17u, 33u, 1000u}) {
     std::vector<Integer> order(n);
     for (size_t i = 0; i < n; ++i) order[i] = static_cast<Integer>(i);
     unsigned state = 1;
-    StableSortIndexes(order, [&](Integer, Integer) {
+    QuickSortIndexes(order, [&](Integer, Integer) {
       state = state * 1103515245u + 12345u;
       return static_cast<int>((state >> 16) % 3) - 1;
     });
@@ -474,15 +503,8 @@ TEST(GridSort, NumbersReadInPlaceAreTheConvertedNumbers) {
   }
 }
 
-// The original indexes (column 1) from top to bottom.
-std::vector<Integer> Indexes(TKelGrid& g) {
-  std::vector<Integer> out;
-  for (Integer r = 0; r < g.GetRows(); ++r) out.push_back(StrToInt(g.GetCellText(r, 1)));
-  return out;
-}
-
 // Keys as they are made for the sort: equal numbers (zero of either sign
-// among them) and equal texts keep their order in both directions, texts
+// among them) and equal texts end where the quick sort leaves them, texts
 // sharing a long start are told apart, and a text after numbers makes
 // every key a text.
 TEST(GridSort, KeyImagesKeepTheOrderOfTheValues) {
@@ -526,8 +548,8 @@ TEST(GridSort, SuppliedTextsAfterNumbersSortAsTexts) {
 }
 
 // Sheets large enough to be sorted on several threads: the order is the
-// stable order of the values, and every cell knows its new row.
-TEST(GridSort, LargeSortsMatchAStableReference) {
+// quick sort's order of the values, and every cell knows its new row.
+TEST(GridSort, LargeSortsMatchAQuickSortReference) {
   struct Case {
     const char* Name;
     QLocale Locale;
@@ -557,8 +579,7 @@ TEST(GridSort, LargeSortsMatchAStableReference) {
       sortKeys.push_back(collator.sortKey(QString::fromStdU16String(t)));
       values.push_back(k.Numbers ? StrToFloat(t) : 0);
     }
-    // The grid stays sorted ascending for the descending sort: equal keys
-    // are then still in their first order.
+    // The descending sort starts from the order the ascending one left.
     // Two more columns without cells: slots to move all the same.
     TKelGrid g;
     g.SetRows(Rows);
@@ -568,15 +589,18 @@ TEST(GridSort, LargeSortsMatchAStableReference) {
       A::SetStoredText(g.Cells(r, 1), IntToStr(r));
     }
     for (const bool asc : {true, false}) {
-      std::vector<Integer> want(keys.size());
-      for (size_t i = 0; i < want.size(); ++i) want[i] = static_cast<Integer>(i);
-      std::stable_sort(want.begin(), want.end(), [&](Integer x, Integer y) {
+      // The rows as they stand, in the reference quick sort.
+      std::vector<Integer> want = Indexes(g);
+      QuickSortIndexes(want, [&](Integer x, Integer y) {
+        int c;
         if (k.Numbers) {
           const double a = values[static_cast<size_t>(x)], b = values[static_cast<size_t>(y)];
-          return asc ? a < b : b < a;
+          c = a < b ? -1 : b < a ? 1 : 0;
+        } else {
+          c = sortKeys[static_cast<size_t>(x)].compare(sortKeys[static_cast<size_t>(y)]);
+          c = (c > 0) - (c < 0);
         }
-        const int c = sortKeys[static_cast<size_t>(x)].compare(sortKeys[static_cast<size_t>(y)]);
-        return asc ? c < 0 : c > 0;
+        return asc ? c : -c;
       });
       ASSERT_TRUE(g.Sort(0, asc));
       EXPECT_EQ(Indexes(g), want) << k.Name << (asc ? " asc" : " desc");
