@@ -44,7 +44,9 @@ void TCustomKelGrid::CreateParams(TCreateParams& Params) {
 void TCustomKelGrid::CreateWnd() { TCustomControl::CreateWnd(); }
 
 void TCustomKelGrid::CreateHandle() {
-  if (FParent != nullptr || GetParentWindow() != nullptr) {
+  // A grid in a Qt host widget has a parent too: a window made again for it
+  // (a new frame or new bars) shows there as the one before did.
+  if (FParent != nullptr || GetParentWindow() != nullptr || FHostParent != nullptr) {
     TCustomControl::CreateHandle();
     return;
   }

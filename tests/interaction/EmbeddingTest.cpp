@@ -3,6 +3,7 @@
 // Qt window without further calls, and goes with its host.
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/core/KelGrid.h"
@@ -60,6 +61,30 @@ TEST(EmbeddingTest, TheReadmeSnippetShowsTheGridInAQtWindowThatOwnsIt) {
     EXPECT_EQ(watch.Gone, 0);
   }
   EXPECT_EQ(watch.Gone, 1) << "the host freed the grid it was given";
+}
+
+// Settings whose frame or bars come with a new window leave the grid shown
+// in its host.
+TEST(EmbeddingTest, AGridInAHostStaysShownWhenItsWindowIsMadeAgain) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* grid = new TKelGrid(nullptr);
+  layout->addWidget(new TControlHost(grid, &window));
+  grid->SetRows(6);
+  grid->SetCols(4);
+  grid->Cells(2, 1)->SetBackColor(clRed);
+  window.resize(400, 300);
+  window.show();
+  const std::function<void()> changes[] = {[&] { grid->SetBorderStyle(bsNone); }, [&] { grid->SetScrollBars(ssNone); }};
+  for (const auto& change : changes) {
+    change();
+    QCoreApplication::processEvents();
+    ProcessMessages();
+    EXPECT_TRUE(grid->GetShowing());
+    const TRect r = grid->GetCellRect(2, 1);
+    EXPECT_EQ(QColor(window.grab().toImage().pixel(r.Left + 3, r.Top + 3)), QColor(Qt::red));
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID
