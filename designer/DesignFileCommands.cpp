@@ -100,9 +100,14 @@ void TfrmDesign::menFileNewClick() {
     FocusGrid();
     return;
   }
-  const Integer rows = StrToIntDef(Trim(dlg.GetEdtRows()->GetText()), 0);
-  const Integer cols = StrToIntDef(Trim(dlg.GetEdtCols()->GetText()), 0);
-  if (rows < 1 || cols < 1 || cols > kCmdMostCols) {
+  // The grid takes any count of rows from 0 and 0 to its most columns. A
+  // count it would pass over (no number, below 0, too many columns) is
+  // refused here, rather than leaving the old table's size as if it were
+  // the new one's.
+  Integer rows = 0, cols = 0;
+  const bool counts = TryStrToInt(Trim(dlg.GetEdtRows()->GetText()), rows) &&
+                      TryStrToInt(Trim(dlg.GetEdtCols()->GetText()), cols);
+  if (!counts || rows < 0 || cols < 0 || cols > kCmdMostCols) {
     ReportFailure(Format(SBadTableSize, {kCmdMostCols}));
     return;
   }

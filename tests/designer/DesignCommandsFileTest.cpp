@@ -141,6 +141,29 @@ TEST_F(FileCommands, EnterInTheNewDialogPressesOK) {
   EXPECT_EQ(G->GetCols(), 6);
 }
 
+TEST_F(FileCommands, NewTakesEmptyCountsAndRefusesThoseTheGridWouldPassOver) {
+  struct Case {
+    const char16_t *Rows, *Cols;
+    int Refused, NewRows, NewCols;
+  };
+  for (const Case c : {Case{u"0", u"0", 0, 0, 0}, Case{u"0", u"5", 0, 0, 5}, Case{u"-1", u"3", 1, 3, 3},
+                       Case{u"3", u"101", 1, 3, 3}}) {
+    Fresh();
+    Fill(3, 3);
+    OnForm = [&](TCustomForm* F) -> Integer {
+      auto* dlg = dynamic_cast<TfrmTableRC*>(F);
+      if (!dlg) return mrCancel;
+      dlg->GetEdtRows()->SetText(c.Rows);
+      dlg->GetEdtCols()->SetText(c.Cols);
+      return mrOk;
+    };
+    Click(u"btnFileNew");
+    EXPECT_EQ(static_cast<int>(Asked.size()), c.Refused) << StringToUtf8(c.Rows) << " x " << StringToUtf8(c.Cols);
+    EXPECT_EQ(G->GetRows(), c.NewRows) << StringToUtf8(c.Rows) << " x " << StringToUtf8(c.Cols);
+    EXPECT_EQ(G->GetCols(), c.NewCols) << StringToUtf8(c.Rows) << " x " << StringToUtf8(c.Cols);
+  }
+}
+
 TEST_F(FileCommands, NewWithACountThatIsNoNumberSaysSoAndKeepsTheTable) {
   Fill(3, 3);
   OnForm = [&](TCustomForm* F) -> Integer {
