@@ -17,8 +17,10 @@
 namespace kelbox {
 
 // What reads as a cell reference: column letters up to "ZZZ" and 1-based
-// row numbers up to 100,000,000. Longer letters or larger numbers are
-// names (ZZZZZZZZ1, A99999999999), never a cell.
+// row numbers up to 100,000,000. Up to six letters and a 32-bit row, a
+// reference past them (or to row 0) names a cell no grid has, which reads
+// as empty; past that the number would not fit and the text is a name
+// (ZZZZZZZZ1, A99999999999), never a cell.
 constexpr Integer MaxFormulaRefCol = 18277;
 constexpr Integer MaxFormulaRefRow = 100000000;
 
@@ -35,7 +37,8 @@ enum TFormulaTokKind : uint8_t {
   fxLParen,
   fxRParen,
   fxComma,
-  fxRefError
+  fxRefError,
+  fxOutside  // a reference to a cell no grid has (A0, ABCD1): an empty cell
 };
 
 struct TFormulaTok {
@@ -73,7 +76,8 @@ enum TFormulaOpKind : uint8_t {
   foOperator,  // operator character in Arg
   foRefError,  // a reference that was deleted: "#REF!"
   foZero,      // the whole formula is the integer 0 (empty parentheses)
-  foError      // a formula that does not compile: raises message A (pool index)
+  foError,     // a formula that does not compile: raises message A (pool index)
+  foOutside    // a cell no grid has: an empty cell
 };
 
 struct TFormulaOp {

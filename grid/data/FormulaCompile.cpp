@@ -82,6 +82,7 @@ class TCompiler {
       case fxRef: return Emit(foRef, t.Row1, t.Col1);
       case fxName: Emit(foMark); return Emit(foCall, Pool.Intern(t.Text));
       case fxRefError: return Emit(foRefError);
+      case fxOutside: return Emit(foOutside);
       case fxOperator: return Fail(kelexp::OperandFaultText(t.Op, false));
       case fxRange:
       case fxAbove:

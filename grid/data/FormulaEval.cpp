@@ -174,6 +174,7 @@ struct TCustomKelGrid::TFormulaRun {
       switch (o.Kind) {
         case foString: Text = true; break;
         case foRef: Item(o.A, o.B, true); break;
+        case foOutside: Items.emplace_back(); break;
         case foRange:
           Block(TCellArea{o.A, o.B, Code[i + 1].A, Code[i + 1].B});
           ++i;
@@ -203,7 +204,8 @@ struct TCustomKelGrid::TFormulaRun {
           break;
         }
         case foString: Stack.push_back(kelexp::TextValue(StringToAnsi(Book.Pool().Get(o.A)))); break;
-        case foRef: Stack.push_back(ItemValue(Items[item++])); break;
+        case foRef:
+        case foOutside: Stack.push_back(ItemValue(Items[item++])); break;
         case foRange:
         case foAbove:
         case foBelow:

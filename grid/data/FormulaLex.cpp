@@ -85,7 +85,8 @@ bool ReadReference(const String& S, size_t i, TFormulaTok& Tok, Integer& Col, in
     Row = 0;
     for (size_t k = digits; k < j; ++k) Row = Row * 10 + (S[k] - u'0');
   }
-  Col = colText.size() > 4 ? -1 : ColTextToCol(colText);
+  // Past six letters the column number would not fit in 32 bits.
+  Col = colText.size() > 6 ? -1 : ColTextToCol(colText);
   Tok.Pos = static_cast<int32_t>(i);
   Tok.Len = static_cast<int32_t>(j - i);
   return true;
@@ -124,19 +125,28 @@ bool LexFormula(const String& S, std::vector<TFormulaTok>& Tokens, String& Error
       Integer col = -1;
       int64_t row = 0;
       TFormulaTok ref;
-      bool isRef = ReadReference(S, i, ref, col, row) && col >= 0 && col <= MaxFormulaRefCol && row >= 1 &&
-                   row <= MaxFormulaRefRow;
-      if (isRef) {
+      const bool read = ReadReference(S, i, ref, col, row);
+      bool call = false;
+      if (read) {
         // A name followed by "(" is a function, never a cell (LOG10, ATAN2).
         size_t k = i + static_cast<size_t>(ref.Len);
         while (k < n && IsBlank(S[k])) ++k;
-        if (k < n && S[k] == u'(') isRef = false;
+        call = k < n && S[k] == u'(';
       }
+      const bool isRef = read && !call && col >= 0 && col <= MaxFormulaRefCol && row >= 1 && row <= MaxFormulaRefRow;
+      // Row 0, or a column or row past what a reference holds, still names a
+      // cell: one outside every grid, which reads as empty. Only numbers too
+      // large for 32 bits leave it a name.
+      const bool outside = read && !call && !isRef && col >= 0 && row <= INT32_MAX;
       if (isRef) {
         t = ref;
         t.Kind = fxRef;
         t.Row1 = t.Row2 = static_cast<int32_t>(row - 1);
         t.Col1 = t.Col2 = col;
+        end = i + static_cast<size_t>(ref.Len);
+      } else if (outside) {
+        t = ref;
+        t.Kind = fxOutside;
         end = i + static_cast<size_t>(ref.Len);
       } else if (c == u'$') {
         if (!Tolerant) {

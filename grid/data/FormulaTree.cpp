@@ -35,8 +35,8 @@ bool PrepareFormulaTokens(std::vector<TFormulaTok>& In, std::vector<TFormulaTok>
   for (size_t i = 0; i < In.size(); ++i) {
     const TFormulaTok& t = In[i];
     if (t.Kind == fxOperator && t.Op == '%') {
-      const bool after =
-          !Out.empty() && (Out.back().Kind == fxNumber || Out.back().Kind == fxRef || Out.back().Kind == fxRParen);
+      const bool after = !Out.empty() && (Out.back().Kind == fxNumber || Out.back().Kind == fxRef ||
+                                          Out.back().Kind == fxOutside || Out.back().Kind == fxRParen);
       if (!after) {
         Error = u"Parse error: illegal character \"%\" at position " + IntToStr(t.Pos + 1) + u".";
         return false;

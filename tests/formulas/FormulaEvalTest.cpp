@@ -248,8 +248,39 @@ TEST(FormulaEvalTest, NamesNobodyKnowsFailInTheCell) {
   EXPECT_EQ(g.Value("C1"), "1");
 }
 
+// Letters and digits name a cell even where no grid has one: row 0, a
+// column past "ZZZ", a row past 100,000,000, a name with digits that is not
+// called. That cell reads as empty; OnEvaluate is not asked.
+TEST(FormulaEvalTest, ReferencesToCellsNoGridHasReadAsEmpty) {
+  struct Case {
+    const char* Formula;
+    const char* Value;
+    bool Number;
+  };
+  const std::vector<Case> cases = {
+      {"=A0+1", "1", true},    {"=ABCD1+1", "1", true},  {"=$ABCDEF$2*5+2", "2", true},    {"=A200000000+3", "3", true},
+      {"=LOG10+4", "4", true}, {"=Above1+5", "5", true}, {"=A1&ABCD1&\"y\"", "ty", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Formula);
+    Sheet g;
+    std::vector<String> asked;
+    g.SetOnEvaluate([&](TObject*, const String& Name, const std::vector<Variant>&, int32_t, Variant&, bool&) {
+      asked.push_back(Name);
+    });
+    g.Put("A1", "t");  // a text cell: an empty one then joins as ""
+    g.Put("B2", c.Formula);
+    EXPECT_FALSE(g.HasError("B2")) << g.Value("B2");
+    EXPECT_EQ(g.Value("B2"), c.Value);
+    EXPECT_EQ(g.Cell("B2")->GetIsNumber(), c.Number);
+    EXPECT_TRUE(asked.empty());
+  }
+}
+
+// Past six letters or a 32-bit row the number a reference would make does
+// not fit: the text stays a name.
 TEST(FormulaEvalTest, LettersOrRowsPastTheGridAreNamesNotCells) {
-  for (const char* formula : {"=ZZZZZZZZ1", "=A99999999999", "=A0"}) {
+  for (const char* formula : {"=ZZZZZZZZ1", "=A99999999999", "=ABCDEFG1"}) {
     SCOPED_TRACE(formula);
     Sheet g;
     std::vector<String> asked;
