@@ -105,8 +105,8 @@ void TfrmDesign::menFileNewClick() {
   // refused here, rather than leaving the old table's size as if it were
   // the new one's.
   Integer rows = 0, cols = 0;
-  const bool counts = TryStrToInt(Trim(dlg.GetEdtRows()->GetText()), rows) &&
-                      TryStrToInt(Trim(dlg.GetEdtCols()->GetText()), cols);
+  const bool counts =
+      TryStrToInt(Trim(dlg.GetEdtRows()->GetText()), rows) && TryStrToInt(Trim(dlg.GetEdtCols()->GetText()), cols);
   if (!counts || rows < 0 || cols < 0 || cols > kCmdMostCols) {
     ReportFailure(Format(SBadTableSize, {kCmdMostCols}));
     return;
