@@ -2,6 +2,8 @@
 // filter range; rows whose state does not change are not touched.
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "grid/cellmodel/KelColumn.h"
@@ -73,12 +75,23 @@ Boolean TCustomKelGrid::GetSortData(Integer ACol, Boolean ASC, std::vector<TSort
   }
   if (!allNumeric)
     for (TSortKey& k : keys) k.Value = 0;
+  // Texts come in the order the sort gives them: the locale's collation.
+  std::vector<std::u16string_view> texts;
+  std::optional<TTextOrder> textOrder;
+  if (!allNumeric) {
+    texts.reserve(keys.size());
+    for (const TSortKey& k : keys) texts.push_back(k.Text);
+    textOrder.emplace(texts);
+  }
   std::vector<Integer> order(keys.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
   QuickSortIndexes(order, [&](Integer x, Integer y) {
     const TSortKey& a = keys[static_cast<size_t>(x)];
     const TSortKey& b = keys[static_cast<size_t>(y)];
-    int r = allNumeric ? (a.Value == b.Value ? 0 : a.Value < b.Value ? -1 : 1) : a.Text.compare(b.Text);
+    int r = allNumeric ? (a.Value == b.Value  ? 0
+                          : a.Value < b.Value ? -1
+                                              : 1)
+                       : textOrder->Compare(static_cast<size_t>(x), static_cast<size_t>(y));
     r = (r > 0) - (r < 0);
     return ASC ? r : -r;
   });

@@ -4,6 +4,8 @@
 // the events.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -11,6 +13,7 @@
 
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
+#include "grid/data/GridSort.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/ScrollBars.h"
@@ -128,6 +131,33 @@ TEST(GridFilter, ByTextListIgnoresLetterCaseWithAllAndBlankEntries) {
   l->PutObject(0, Check(true));
   g.DoFilter();
   EXPECT_EQ(Shown(g), "1111");
+}
+
+// A column's values come in the order the sort gives texts (the locale's,
+// letter case second), not in the order of their character codes.
+TEST(GridFilter, SortDataOrdersTextsAsTheSortDoes) {
+  // In a locale whose collation is not the order of the character codes.
+  struct TLocaleScope {
+    QLocale Old;
+    TLocaleScope() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~TLocaleScope() { QLocale::setDefault(Old); }
+  } english;
+  const std::vector<String> texts{u"b", u"C", u"B", u"a", u"\u00e4", u"A"};
+  for (const bool ascending : {true, false}) {
+    TKelGrid sorted;
+    Column(sorted, 0, texts);
+    ASSERT_TRUE(sorted.Sort(0, ascending));
+    std::vector<String> want;
+    for (Integer r = 0; r < sorted.GetRows(); ++r) want.push_back(sorted.GetCellText(r, 0));
+
+    TKelGrid g;
+    Column(g, 0, texts);
+    std::vector<TSortKey> keys;
+    EXPECT_FALSE(g.GetSortData(0, ascending, keys));
+    std::vector<String> order;
+    for (const TSortKey& k : keys) order.push_back(k.Text);
+    EXPECT_EQ(order, want) << (ascending ? "ascending" : "descending");
+  }
 }
 
 TEST(GridFilter, TopTenCountsPercentagesAndNothing) {
