@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include "platform/controls/Forms.h"
+#include "platform/graphics/Colors.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Window.h"
@@ -166,7 +168,17 @@ void TWidgetControl::ApplyFont() {
   else if (font->GetSize() > 0) f.setPointSize(font->GetSize());
   f.setBold(font->GetStyle().Contains(fsBold));
   f.setItalic(font->GetStyle().Contains(fsItalic));
+  f.setUnderline(font->GetStyle().Contains(fsUnderline));
+  f.setStrikeOut(font->GetStyle().Contains(fsStrikeOut));
   FWidget->setFont(f);
+  // The font's colour is the caption's. A disabled control keeps the
+  // style's grey, so it still looks disabled.
+  const COLORREF c = ColorToRGB(font->GetColor());
+  const QColor text(GetRValue(c), GetGValue(c), GetBValue(c));
+  QPalette pal = FWidget->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) pal.setColor(g, r, text);
+  FWidget->setPalette(pal);
 }
 
 // ---- TLabel, TBevel
