@@ -193,6 +193,12 @@ void TLabel::SetFocusControl(TWinControl* Value) {
   if (FWidget) SyncWidget();
 }
 
+void TLabel::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  if (FWidget) SyncWidget();
+}
+
 void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
   TWidgetControl::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FFocusControl) {
@@ -212,6 +218,8 @@ void TLabel::SyncWidget() {
   if (!l) return;
   const QString text = Caption(FText);
   ShowMnemonicCaption(l, text);
+  l->setWordWrap(FWordWrap);
+  l->setAlignment(Qt::AlignLeft | (FWordWrap ? Qt::AlignTop : Qt::AlignVCenter));
   // The access key (the letter after a single "&") moves the focus to the
   // focus control. The caption is drawn without its marks, so Qt sees no
   // mnemonic of its own: the key is taken here.

@@ -1,5 +1,5 @@
 // Captions as a person sees them: the font's colour and lines drawn as
-// set.
+// set, and a long caption wrapped when asked to.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -90,6 +90,31 @@ TEST(Label, TheFontsColourAndLinesAreDrawnAsSet) {
   link->SetEnabled(false);
   ProcessMessages();
   EXPECT_EQ(InkOf(link).Blue, 0);
+}
+
+TEST(Label, ALongCaptionWrapsOnlyWhenAskedTo) {
+  TForm f(nullptr);
+  f.SetBounds(0, 0, 300, 200);
+  const String text = u"one two three four five six seven eight nine ten";
+  auto* cut = Put<TLabel>(f, 8, 8, 80, 70, text);
+  auto* wrapped = Put<TLabel>(f, 100, 8, 80, 70, text);
+  wrapped->SetWordWrap(true);
+  f.Show();
+  ProcessMessages();
+  const Ink c = InkOf(cut), w = InkOf(wrapped);
+  ASSERT_GT(c.Top, 0);
+  const int line = c.Bottom - c.Top + 1;
+  EXPECT_GT(w.Bottom - w.Top + 1, 3 * line) << "several lines";
+  EXPECT_LT(w.Top, c.Top) << "from the label's top";
+  // Chinese text breaks between characters.
+  wrapped->SetCaption(u"输入页号或页范围, 逗号分隔.例如:1,3,5-12");
+  ProcessMessages();
+  const Ink z = InkOf(wrapped);
+  EXPECT_GT(z.Bottom - z.Top + 1, 2 * line);
+  wrapped->SetWordWrap(false);
+  ProcessMessages();
+  const Ink one = InkOf(wrapped);
+  EXPECT_LT(one.Bottom - one.Top + 1, 2 * line);
 }
 
 }  // namespace KELBOX_UNITY_ID
