@@ -123,6 +123,10 @@ void TWidgetControl::CreateWnd() {
   FWidget->setEnabled(GetEnabled());
   // The window's focus is the widget's, where it takes any.
   FWidget->installEventFilter(FKeys.get());
+  // Moves the widget leaves unused (a label's, a button's not pressed)
+  // reach the window, as the pointer's cursor and hover looks need; Qt
+  // drops them unless the widget tracks the mouse.
+  FWidget->setMouseTracking(true);
   if (FWidget->focusPolicy() != Qt::NoFocus) client->setFocusProxy(FWidget);
   FWidget->show();
 }

@@ -1,12 +1,16 @@
 // Captions as a person sees them: the font's colour and lines drawn as
-// set, and a long caption wrapped when asked to.
+// set, a long caption wrapped when asked to, and the pointer's cursor over
+// labels and buttons.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 #include <algorithm>
 
+#include "platform/controls/Application.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/windows/Cursor.h"
 #include "platform/windows/MessageQueue.h"
 
 namespace kelbox::test {
@@ -115,6 +119,45 @@ TEST(Label, ALongCaptionWrapsOnlyWhenAskedTo) {
   ProcessMessages();
   const Ink one = InkOf(wrapped);
   EXPECT_LT(one.Bottom - one.Top + 1, 2 * line);
+}
+
+TCursor Shown() {
+  const HCURSOR h = GetCursor();
+  for (TCursor c : {crDefault, crHandPoint, crCross})
+    if (Screen->GetCursors(c) == h) return c;
+  return crNone;
+}
+
+// A pointer already at P would bring no move: come from one pixel aside.
+TCursor Over(TWidgetControl* C) {
+  const QPoint p(C->GetWidth() / 2, C->GetHeight() / 2);
+  QTest::mouseMove(C->GetWidget(), p + QPoint(1, 0));
+  QTest::mouseMove(C->GetWidget(), p);
+  ProcessMessages();
+  return Shown();
+}
+
+TEST(Label, ThePointerShowsTheCursorOfTheLabelOrButtonUnderIt) {
+  TForm f(nullptr);
+  f.SetBounds(40, 40, 300, 160);
+  auto* link = Put<TLabel>(f, 8, 8, 120, 20, u"link");
+  auto* text = Put<TLabel>(f, 8, 40, 120, 20, u"text");
+  auto* button = Put<TButton>(f, 8, 80, 120, 26, u"go");
+  link->SetCursor(crHandPoint);
+  button->SetCursor(crCross);
+  f.Show();
+  ProcessMessages();
+  EXPECT_EQ(Over(link), crHandPoint);
+  EXPECT_EQ(link->GetWidget()->cursor().shape(), Qt::PointingHandCursor) << "what the person sees";
+  EXPECT_EQ(Over(text), crDefault);
+  EXPECT_EQ(text->GetWidget()->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(Over(button), crCross);
+  EXPECT_EQ(Over(link), crHandPoint);
+  // The moves reach the control's own handlers too.
+  Integer moves = 0;
+  text->SetOnMouseMove([&](TObject*, TShiftState, Integer, Integer) { ++moves; });
+  Over(text);
+  EXPECT_GT(moves, 0);
 }
 
 }  // namespace KELBOX_UNITY_ID
