@@ -338,19 +338,22 @@ void TfrmEntityStyle::BuildFramePage(TFormatPage* P) {
       btn->SetOnClick([this, g, b](TObject*) { g == 0 ? LineButtonClick(b) : FrameButtonClick(b); });
     }
   }
-  Put<TLabel>(P, 310, 8, 110, 16, SFrameColor);
-  cbbFrameColor = Put<TFormatListBox>(P, 310, 26, 118, 110);
+  // The lists are wide enough for the longest style name beside its
+  // sample.
+  constexpr Integer kListLeft = 300, kListWidth = 130;
+  Put<TLabel>(P, kListLeft, 8, 110, 16, SFrameColor);
+  cbbFrameColor = Put<TFormatListBox>(P, kListLeft, 26, kListWidth, 110);
   cbbFrameColor->SetStyle(lbOwnerDrawFixed);
   cbbFrameColor->SetItemHeight(18);
-  Put<TLabel>(P, 310, 142, 60, 16, SFrameWidth);
-  edtFrameWidth = Put<TEdit>(P, 360, 139, 48, 22);
-  udFrameWidth = Put<TUpDown>(P, 408, 139, 16, 22);
+  Put<TLabel>(P, kListLeft, 142, 60, 16, SFrameWidth);
+  edtFrameWidth = Put<TEdit>(P, kListLeft + 50, 139, 48, 22);
+  udFrameWidth = Put<TUpDown>(P, kListLeft + 98, 139, 16, 22);
   udFrameWidth->SetMin(1);
   udFrameWidth->SetMax(3);
   udFrameWidth->SetAssociate(edtFrameWidth);
   udFrameWidth->SetPosition(1);
-  Put<TLabel>(P, 310, 170, 110, 16, SFrameStyle);
-  cbbFrameStyle = Put<TFormatListBox>(P, 310, 188, 118, 134);
+  Put<TLabel>(P, kListLeft, 170, 110, 16, SFrameStyle);
+  cbbFrameStyle = Put<TFormatListBox>(P, kListLeft, 188, kListWidth, 134);
   cbbFrameStyle->SetStyle(lbOwnerDrawFixed);
   cbbFrameStyle->SetItemHeight(18);
   for (const char16_t* n :

@@ -161,6 +161,8 @@ TfrmPrintSetting::TfrmPrintSetting(TComponent* AOwner) : TForm(AOwner) {
   E2 = PutControl<TEdit>(this, 82, 151, 146, 21);
   auto* example = PutLabel(this, 16, 180, 214, SNumbersExample);
   example->SetHeight(48);
+  // The example is longer than the page group is wide.
+  example->SetWordWrap(true);
   RB1->SetChecked(true);
   // Typing a range chooses it; choosing it leads to the text.
   E2->SetOnEnter([this](TObject*) { RB3->SetChecked(true); });

@@ -173,6 +173,10 @@ Integer TCustomForm::ShowModal() {
   };
   try {
     Show();
+    // The keyboard starts on the active control, else on the first tab
+    // stop that can take it, so the dialog answers keys at once.
+    if (!FActiveControl || !FActiveControl->CanFocus())
+      if (TWinControl* first = FindNextControl(nullptr, true, true, false)) first->SetFocus();
     if (const TModalHook& hook = GetModalHook()) {
       TModalRequest r;
       r.Kind = mkModalForm;

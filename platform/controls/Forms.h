@@ -28,8 +28,10 @@ class KELBOX_API TCustomForm : public TWinControl {
 
   // Shows the form and brings it to the front.
   void Show();
-  // Shows the form and waits until ModalResult is set (or the modal hook
-  // answers); the form is hidden again and the result returned.
+  // Shows the form with the keyboard on its active control, else on its
+  // first tab stop that can take the focus, and waits until ModalResult is
+  // set (or the modal hook answers); the form is hidden again and the
+  // result returned.
   // EInvalidOperation for a form already visible or modal.
   virtual Integer ShowModal();
   // Asks CloseQuery, then OnClose; hides (or frees) the form. A modal form

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include "platform/controls/Forms.h"
+#include "platform/graphics/Colors.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Window.h"
@@ -121,6 +123,10 @@ void TWidgetControl::CreateWnd() {
   FWidget->setEnabled(GetEnabled());
   // The window's focus is the widget's, where it takes any.
   FWidget->installEventFilter(FKeys.get());
+  // Moves the widget leaves unused (a label's, a button's not pressed)
+  // reach the window, as the pointer's cursor and hover looks need; Qt
+  // drops them unless the widget tracks the mouse.
+  FWidget->setMouseTracking(true);
   if (FWidget->focusPolicy() != Qt::NoFocus) client->setFocusProxy(FWidget);
   FWidget->show();
 }
@@ -166,7 +172,17 @@ void TWidgetControl::ApplyFont() {
   else if (font->GetSize() > 0) f.setPointSize(font->GetSize());
   f.setBold(font->GetStyle().Contains(fsBold));
   f.setItalic(font->GetStyle().Contains(fsItalic));
+  f.setUnderline(font->GetStyle().Contains(fsUnderline));
+  f.setStrikeOut(font->GetStyle().Contains(fsStrikeOut));
   FWidget->setFont(f);
+  // The font's colour is the caption's. A disabled control keeps the
+  // style's grey, so it still looks disabled.
+  const COLORREF c = ColorToRGB(font->GetColor());
+  const QColor text(GetRValue(c), GetGValue(c), GetBValue(c));
+  QPalette pal = FWidget->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) pal.setColor(g, r, text);
+  FWidget->setPalette(pal);
 }
 
 // ---- TLabel, TBevel
@@ -178,6 +194,12 @@ void TLabel::SetFocusControl(TWinControl* Value) {
   if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
   FFocusControl = Value;
   if (FFocusControl) FFocusControl->FreeNotification(this);
+  if (FWidget) SyncWidget();
+}
+
+void TLabel::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
   if (FWidget) SyncWidget();
 }
 
@@ -200,6 +222,8 @@ void TLabel::SyncWidget() {
   if (!l) return;
   const QString text = Caption(FText);
   ShowMnemonicCaption(l, text);
+  l->setWordWrap(FWordWrap);
+  l->setAlignment(Qt::AlignLeft | (FWordWrap ? Qt::AlignTop : Qt::AlignVCenter));
   // The access key (the letter after a single "&") moves the focus to the
   // focus control. The caption is drawn without its marks, so Qt sees no
   // mnemonic of its own: the key is taken here.

@@ -64,6 +64,11 @@ class KELBOX_API TLabel : public TWidgetControl {
   explicit TLabel(TComponent* AOwner) : TWidgetControl(AOwner) {}
   TWinControl* GetFocusControl() const { return FFocusControl; }
   void SetFocusControl(TWinControl* Value);
+  // A caption longer than the label's width goes on in further lines,
+  // broken between words, from the label's top; without it the caption
+  // stays on one line and what does not fit is cut.
+  bool GetWordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
   String ClassName() const override { return u"TLabel"; }
 
  protected:
@@ -74,6 +79,7 @@ class KELBOX_API TLabel : public TWidgetControl {
 
  private:
   TWinControl* FFocusControl = nullptr;
+  bool FWordWrap = false;
   // The access key taken on the label's widget, 0 when none.
   int FShortcutId = 0;
 };

@@ -12,6 +12,7 @@
 #include "platform/controls/ListBox.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/MessageBoxHook.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/controls/Timer.h"
 #include "platform/rtl/Classes.h"
 #include "platform/windows/Cursor.h"
@@ -56,6 +57,43 @@ TEST(Forms, ModalResultSetInsideWinsAndOtherFormsWait) {
   EXPECT_TRUE(IsWindowEnabled(main.GetHandle()));
   dialog.Show();
   EXPECT_THROW(dialog.ShowModal(), EInvalidOperation);
+}
+
+// The keyboard starts on the lowest tab stop that can take it: not a
+// label, nor a disabled or hidden control, nor one first only by when it
+// was made; a chosen active control wins.
+TEST(Forms, AModalFormOpensWithTheKeyboardOnItsFirstTabStop) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto put = [&](TWinControl* c, Integer top) {
+    c->SetParent(&form);
+    c->SetBounds(8, top, 100, 22);
+    return c;
+  };
+  auto* label = put(new TLabel(&form), 8);
+  auto* later = put(new TButton(&form), 32);
+  auto* disabled = put(new TButton(&form), 56);
+  auto* hidden = put(new TCheckBox(&form), 80);
+  auto* first = put(new TCheckBox(&form), 104);
+  disabled->SetEnabled(false);
+  hidden->SetVisible(false);
+  first->SetTabOrder(0);
+  label->SetTabOrder(0);
+  ASSERT_LT(first->GetTabOrder(), later->GetTabOrder());
+  TWinControl* focused = nullptr;
+  TModalHookScope scope([&](TModalRequest&) -> Integer {
+    focused = FindControl(GetFocus());
+    return mrOk;
+  });
+  form.ShowModal();
+  EXPECT_EQ(focused, first);
+  first->SetEnabled(false);
+  form.ShowModal();
+  EXPECT_EQ(focused, later);
+  form.SetActiveControl(disabled);
+  disabled->SetEnabled(true);
+  form.ShowModal();
+  EXPECT_EQ(focused, disabled);
 }
 
 QWindow* WindowOf(TWinControl& C) {

@@ -533,6 +533,30 @@ TEST(CellFormatDialog, ShownOnScreenEveryPageHasItsControlsInsideTheWindow) {
   d.Close();
 }
 
+// Each style's name shows whole beside its sample: no row has ink at the
+// list's right edge.
+TEST(CellFormatDialog, TheBorderStyleListShowsEveryNameWhole) {
+  TfrmEntityStyle d(nullptr);
+  d.Show();
+  d.SetActivePage(3);
+  Application->ProcessMessages();
+  TFormatListBox* list = d.GetCbbFrameStyle();
+  list->SetItemIndex(-1);
+  Application->ProcessMessages();
+  const QImage shot = GetWindowWidget(list->GetHandle())->grab().toImage();
+  const int width = list->GetClientWidth();
+  ASSERT_LE(width, shot.width());
+  for (Integer i = 0; i < list->GetItems()->GetCount(); ++i) {
+    int right = -1;
+    for (int y = i * 18; y < (i + 1) * 18 && y < shot.height(); ++y)
+      for (int x = 0; x < width; ++x)
+        if (qGray(shot.pixel(x, y)) < 128) right = std::max(right, x);
+    EXPECT_GT(right, 50) << StringToUtf8(list->GetItems()->Get(i));
+    EXPECT_LT(right, width - 2) << StringToUtf8(list->GetItems()->Get(i));
+  }
+  d.Close();
+}
+
 TEST(CellFormatDialog, TheFontListMarksScalableFacesWithTheTrueTypePicture) {
   Sheet s(3, 3);
   RunDialog([&] { s.G->CellSetting(1, 1); },

@@ -11,6 +11,7 @@
 #include "dialogs/MaskEditForm.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/MessageBoxHook.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
@@ -45,6 +46,23 @@ TEST(TabOrder, ADialogsTabStopsAreVisitedEachOnceInOrderBothWays) {
     PressTab(true);
     EXPECT_EQ(Focused(), stops[i]) << i;
   }
+}
+
+TEST(TabOrder, AModalDialogOpensWithTheKeyboardOnItsFirstTabStop) {
+  TfrmMasks f(nullptr);
+  TWinControl* focused = nullptr;
+  TWinControl* first = nullptr;
+  TModalHookScope hook([&](TModalRequest&) -> Integer {
+    focused = Focused();
+    std::vector<TWinControl*> all;
+    f.GetTabOrderList(all);
+    for (TWinControl* c : all)
+      if (!first && c->GetTabStop() && c->CanFocus()) first = c;
+    return mrCancel;
+  });
+  f.ShowModal();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(focused, first);
 }
 
 // Every stop Tab reaches shows that it has the keyboard: its picture with

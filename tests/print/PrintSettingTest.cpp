@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -116,6 +117,17 @@ TEST_F(PrintSetting, OpensOnThePrinterAndTheReportsChoices) {
     QTest::mouseClick(D.GetCollateLabel()->GetWidget(), Qt::LeftButton);
     EXPECT_TRUE(D.GetCollateCheck()->GetChecked());
     EXPECT_EQ(D.GetCollatePicture()->SheetsDrawn(), u"123 123");
+    // The range's example is wider than the page group: it wraps there,
+    // all of it inside its box.
+    TLabel* example = nullptr;
+    for (Integer i = 0; i < D.GetComponentCount(); ++i)
+      if (auto* l = dynamic_cast<TLabel*>(D.GetComponents(i)); l && l->GetCaption() == SNumbersExample) example = l;
+    EXPECT_NE(example, nullptr);
+    if (auto* w = example ? qobject_cast<QLabel*>(example->GetWidget()) : nullptr) {
+      EXPECT_GT(w->fontMetrics().horizontalAdvance(w->text()), example->GetWidth());
+      EXPECT_LE(w->heightForWidth(example->GetWidth()), example->GetHeight());
+      EXPECT_TRUE(w->wordWrap());
+    }
     // The current page chooses the page the caller shows.
     D.GetCurrentPage()->SetChecked(true);
     EXPECT_FALSE(D.GetRangePages()->GetChecked());
