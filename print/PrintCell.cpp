@@ -128,10 +128,14 @@ void TKelPrint::PrintCellBackground(TCanvas* Canvas, const TCellPrint& C, const 
   const TPicture* picture = FKelGrid->PeekBackGround();
   const TGraphic* graphic = picture != nullptr ? picture->GetGraphic() : nullptr;
   if (graphic != nullptr && graphic->GetWidth() != 0 && graphic->GetHeight() != 0) {
-    // The page composition has laid the sheet's picture into FBackBmp.
+    // The page composition has laid the sheet's picture into FBackBmp at
+    // the print zoom. It is placed in print pixels and scaled onto the
+    // device like the cells, so that paper and preview show it at its
+    // screen size.
     if (FKelGrid->GetGridType() == gtInvoice || !FKelGrid->GetLockBackGround())
-      DrawBackGroundTiles(FKelGrid->GetTileBackGround(), Canvas, FBackBmp.get(), FBackBmp->GetWidth(),
-                          FBackBmp->GetHeight(), C.P, C.R);
+      DrawBackGroundScaled(FKelGrid->GetTileBackGround(), Canvas, FBackBmp.get(), FBackBmp->GetWidth(),
+                           FBackBmp->GetHeight(), C.P, C.R,
+                           [&C](const TRect& Print) { return C.ToDevice(C.Shift(Print)); });
     else Canvas->CopyRect(C.R, FBackBmp->GetCanvas(), C.P);
     return;
   }
