@@ -1,7 +1,8 @@
 // The grid's background picture on paper: printed to a PDF and read back
 // with pdftoppm at the screen's 96 dots per inch, it has the size it has on
 // the grid's window (at the print zoom), in the preview's page picture as
-// on the page; tiled it repeats at that size.
+// on the page; tiled it repeats at that size, and fixed to the window it
+// still shows under the cells it lies under, with no black anywhere.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -26,6 +27,7 @@ constexpr Integer kPicW = 60, kPicH = 40;
 
 bool Red(QRgb C) { return qRed(C) > 200 && qGreen(C) < 60 && qBlue(C) < 60; }
 bool Blue(QRgb C) { return qBlue(C) > 200 && qRed(C) < 60 && qGreen(C) < 60; }
+bool Black(QRgb C) { return qRed(C) < 60 && qGreen(C) < 60 && qBlue(C) < 60; }
 // The paper, give or take the compression of a picture in the PDF.
 bool White(QRgb C) { return qRed(C) > 245 && qGreen(C) > 245 && qBlue(C) > 245; }
 
@@ -143,6 +145,30 @@ TEST_F(PrintBackground, TiledThePictureRepeatsAtItsScreenSize) {
       EXPECT_TRUE(Red(page.pixel(x + 5, red->top() + 5))) << i;
       EXPECT_TRUE(Blue(page.pixel(x + kPicW / 2 + 5, red->top() + 5))) << i;
       EXPECT_TRUE(Red(page.pixel(x + 5, red->top() + kPicH + 5))) << i;
+    }
+  }
+}
+
+TEST_F(PrintBackground, APictureFixedToTheWindowShowsUnderItsCellsWithNoBlack) {
+  grid.SetLockBackGround(true);
+  for (const bool tile : {false, true}) {
+    SCOPED_TRACE(tile);
+    grid.SetTileBackGround(tile);
+    for (const QImage& page : {Printed(), Previewed()}) {
+      ASSERT_FALSE(page.isNull());
+      EXPECT_FALSE(Box(page, Black)) << "no cell prints black";
+      const auto red = Box(page, Red), blue = Box(page, Blue);
+      ASSERT_TRUE(red && blue);
+      EXPECT_NEAR(blue->left() - red->left(), kPicW / 2, 2);
+      if (tile) {
+        EXPECT_NEAR(red->height(), 8 * 20, 2);
+      } else {
+        // Once, from the sheet's corner, and the paper beyond it.
+        EXPECT_NEAR(blue->right() - red->left() + 1, kPicW, 2);
+        EXPECT_NEAR(red->height(), kPicH, 2);
+        EXPECT_TRUE(White(page.pixel(blue->right() + 5, red->top() + 5)));
+        EXPECT_TRUE(White(page.pixel(red->left() + 5, red->bottom() + 5)));
+      }
     }
   }
 }
