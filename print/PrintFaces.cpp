@@ -43,11 +43,14 @@ void DrawBackGroundTiles(Boolean Tile, TCanvas* Canvas, TGraphic* Graphic, Integ
 void DrawBackGroundScaled(Boolean Tile, TCanvas* Canvas, TGraphic* Graphic, Integer TileW, Integer TileH,
                           const TRect& Src, const TRect& Dest, const std::function<TRect(const TRect&)>& ToDevice) {
   if (!Canvas || Src.Left >= Src.Right || Src.Top >= Src.Bottom) return;
-  TRect view;
-  if (GetClipBox(Canvas->GetHandle(), &view) == NULLREGION) return;
-  view = TRect{std::max(view.Left, Dest.Left), std::max(view.Top, Dest.Top), std::min(view.Right, Dest.Right),
-               std::min(view.Bottom, Dest.Bottom)};
-  if (view.Left >= view.Right || view.Top >= view.Bottom) return;
+  // The part of the cell in view; all of it on a device that cannot tell
+  // (a recording without an extent).
+  TRect view = Dest, clip;
+  if (GetClipBox(Canvas->GetHandle(), &clip) > NULLREGION) {
+    view = TRect{std::max(view.Left, clip.Left), std::max(view.Top, clip.Top), std::min(view.Right, clip.Right),
+                 std::min(view.Bottom, clip.Bottom)};
+    if (view.Left >= view.Right || view.Top >= view.Bottom) return;
+  }
   // The cell's part of the picture is laid out in print pixels, on a white
   // scratch picture with the canvas's brush beyond the picture, and that
   // is stretched onto the device once: one picture per cell, not one per
