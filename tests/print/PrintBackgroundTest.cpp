@@ -112,6 +112,8 @@ class PrintBackground : public ::testing::Test {
 };
 
 TEST_F(PrintBackground, ThePictureHasItsScreenSizeOnPaperAndInThePreview) {
+  grid.Cells(0, 4)->SetBackColor(clLime);
+  const auto lime = [](QRgb C) { return qGreen(C) > 200 && qRed(C) < 60 && qBlue(C) < 60; };
   for (const Integer zoom : {100, 200}) {
     SCOPED_TRACE(zoom);
     print.SetPrintZoom(zoom);
@@ -124,9 +126,11 @@ TEST_F(PrintBackground, ThePictureHasItsScreenSizeOnPaperAndInThePreview) {
       EXPECT_NEAR(red->height(), h, 2);
       EXPECT_NEAR(blue->left() - red->left(), w / 2, 2);
       EXPECT_NEAR(blue->right() - red->left() + 1, w, 2);
-      // Beside and below the picture the cells are the paper's white.
+      // Beside and below the picture the cells are the paper's white, or
+      // their own colour.
       EXPECT_TRUE(White(page.pixel(blue->right() + 5, red->top() + 5)));
       EXPECT_TRUE(White(page.pixel(red->left() + 5, red->bottom() + 5)));
+      EXPECT_TRUE(lime(page.pixel(red->left() + 225 * zoom / 100, red->top() + 5)));
     }
   }
 }
