@@ -325,9 +325,11 @@ Integer TfrmKelPreview::GetPageCount() {
   return FDocument->GetPageCount();
 }
 
-void TfrmKelPreview::SetZoomText(Integer Zoom) {
+void TfrmKelPreview::SetZoomText(Integer Zoom) { SetZoomText(IntToStr(Zoom) + u"%"); }
+
+void TfrmKelPreview::SetZoomText(const String& Text) {
   FZoomSettingText = true;
-  FZoomCombo->SetText(IntToStr(Zoom) + u"%");
+  FZoomCombo->SetText(Text);
   FZoomSettingText = false;
 }
 
@@ -522,30 +524,26 @@ void TfrmKelPreview::ZoomFlagClick() {
 void TfrmKelPreview::ZoomSelect() {
   TKelPrint* p = GetPrint(GetPageNo());
   if (!p) return;
-  String text = Trim(FZoomCombo->GetText());
-  if (!text.empty() && text.back() == u'%') text.pop_back();
-  text = Trim(text);
-  // Only a whole number is a zoom: anything else shows the zoom in force
-  // again. A number is taken as typed, and one beyond the largest zoom the
-  // report can print at becomes that zoom rather than an error.
-  const bool digits =
-      !text.empty() && std::all_of(text.begin(), text.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
-  Integer z = 0;
-  if (digits) z = text.size() > 9 ? TKelPrint::kMaxPrintZoom : static_cast<Integer>(StrToInt(text));
-  if (z < 1) {
-    SetZoomText(p->GetPrintZoom());
-  } else {
-    z = std::min(z, TKelPrint::kMaxPrintZoom);
-    SetZoomText(z);
-    bool changed = false;
-    ForEachReport([&](TKelPrint* R) {
-      if (R->GetPrintZoom() == z) return;
-      R->SetPrintZoom(z);
-      R->Init();
-      changed = true;
-    });
-    if (changed) Repaginate();
+  String text = FZoomCombo->GetText();
+  if (text.empty() || text.back() != u'%') {
+    // A bare number is taken as per cent; anything else that reads as no
+    // zoom shows the zoom in force again.
+    text = StrToIntDef(text, 0) < 1 ? IntToStr(p->GetPrintZoom()) + u"%" : text + u"%";
+    SetZoomText(text);
   }
+  // What stands before the "%" must be a number: a typed "abc%" is the
+  // user's mistake, reported as the conversion error it is. A zoom the
+  // report cannot print at is refused by the report before any changes.
+  text.pop_back();
+  const Integer z = StrToInt(text);
+  bool changed = false;
+  ForEachReport([&](TKelPrint* R) {
+    if (R->GetPrintZoom() == z) return;
+    R->SetPrintZoom(z);
+    R->Init();
+    changed = true;
+  });
+  if (changed) Repaginate();
   if (FPaintBox->CanFocus()) {
     SetActiveControl(FPaintBox);
     FPaintBox->SetFocus();

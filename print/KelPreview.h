@@ -153,9 +153,10 @@ class KELBOX_API TfrmKelPreview : public TForm {
   // The scale menu: tag 1 fits the page width, 2 the whole page, other tags
   // are per cent.
   void ScaleItemClick(TMenuItem* Item);
-  // The zoom combo's text applied as print zoom: a text that is not a
-  // number ending in "%" shows the current zoom again, a number is clamped
-  // to 10..500 %.
+  // The zoom combo's text applied as print zoom. A text without a "%" gets
+  // one when it is a number of at least 1, else becomes the zoom in force;
+  // what then stands before the "%" must be a number (EConvertError), and
+  // one the report cannot print at is refused by the report.
   void ZoomSelect();
   void PrintClick();
   void PageSetupClick();
@@ -204,6 +205,7 @@ class KELBOX_API TfrmKelPreview : public TForm {
   void UpdateButtons(Integer Page);
   // The zoom combo's text, without taking it as the user's choice.
   void SetZoomText(Integer Zoom);
+  void SetZoomText(const String& Text);
 
   // The controls, all made by the constructor, which sets FBuilt once they
   // all exist: a resize before that lays nothing out.

@@ -6,6 +6,7 @@
 
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/TextDraw.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/Streams.h"
 #include "print/KelPrint.h"
@@ -117,6 +118,18 @@ void TKelPrint::PrepareBackground() {
     FBackBmp->GetCanvas()->Draw(0, 0, graphic);
   } else {
     FBackBmp->GetCanvas()->StretchDraw(TRect{0, 0, w, h}, graphic);
+  }
+  // A small tile is laid side by side into a block of whole copies of
+  // itself: it tiles to the same picture with a few draws per cell instead
+  // of one for each of its copies.
+  constexpr Integer kMinTileSide = 128;
+  if (FKelGrid->GetTileBackGround() && (w < kMinTileSide || h < kMinTileSide)) {
+    const Integer across = (kMinTileSide + w - 1) / w, down = (kMinTileSide + h - 1) / h;
+    TBitmap tile;
+    tile.Assign(FBackBmp.get());
+    FBackBmp->SetSize(w * across, h * down);
+    for (Integer i = 0; i < down; ++i)
+      for (Integer j = 0; j < across; ++j) FBackBmp->GetCanvas()->Draw(j * w, i * h, &tile);
   }
 }
 

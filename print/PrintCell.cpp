@@ -128,11 +128,16 @@ void TKelPrint::PrintCellBackground(TCanvas* Canvas, const TCellPrint& C, const 
   const TPicture* picture = FKelGrid->PeekBackGround();
   const TGraphic* graphic = picture != nullptr ? picture->GetGraphic() : nullptr;
   if (graphic != nullptr && graphic->GetWidth() != 0 && graphic->GetHeight() != 0) {
-    // The page composition has laid the sheet's picture into FBackBmp.
-    if (FKelGrid->GetGridType() == gtInvoice || !FKelGrid->GetLockBackGround())
-      DrawBackGroundTiles(FKelGrid->GetTileBackGround(), Canvas, FBackBmp.get(), FBackBmp->GetWidth(),
-                          FBackBmp->GetHeight(), C.P, C.R);
-    else Canvas->CopyRect(C.R, FBackBmp->GetCanvas(), C.P);
+    // The page composition has laid the sheet's picture into FBackBmp at
+    // the print zoom. It is placed in print pixels and scaled onto the
+    // device like the cells, so that paper and preview show it at its
+    // screen size. Paper has no window to fix a picture to: one fixed to
+    // the window prints from the sheet's corner, as the unscrolled window
+    // shows it, tiled or once with the brush beyond it (a copy of the
+    // bitmap past its edge would print black).
+    DrawBackGroundScaled(FKelGrid->GetTileBackGround(), Canvas, FBackBmp.get(), FBackBmp->GetWidth(),
+                         FBackBmp->GetHeight(), C.P, C.R,
+                         [&C](const TRect& Print) { return C.ToDevice(C.Shift(Print)); });
     return;
   }
   if (style == bsSolid) {

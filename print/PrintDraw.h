@@ -1,6 +1,8 @@
 // Pictures and faces the cell printing lays under or beside a cell's text.
 #pragma once
 
+#include <functional>
+
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/GDI.h"
 #include "platform/rtl/Export.h"
@@ -13,6 +15,14 @@ class TGraphic;
 // into Dest (device pixels), repeated every TileW x TileH when Tile.
 KELBOX_API void DrawBackGroundTiles(Boolean Tile, TCanvas* Canvas, TGraphic* Graphic, Integer TileW, Integer TileH,
                                     const TRect& Src, const TRect& Dest);
+// DrawBackGroundTiles at the print scale: Src and the TileW x TileH tiles
+// are in print pixels, and ToDevice places a rectangle of print pixels on
+// the device as it places the cells (Dest is ToDevice(Src)). The picture so
+// keeps on paper the size it has on the screen, and the pictures of
+// neighbouring cells meet. Only the part in the canvas's clip is drawn.
+KELBOX_API void DrawBackGroundScaled(Boolean Tile, TCanvas* Canvas, TGraphic* Graphic, Integer TileW, Integer TileH,
+                                     const TRect& Src, const TRect& Dest,
+                                     const std::function<TRect(const TRect&)>& ToDevice);
 // R filled with Color, lit on the top and left, shaded on the bottom and
 // right.
 KELBOX_API void DrawCtl3DFace(TCanvas* Canvas, const TRect& R, TColor Color);

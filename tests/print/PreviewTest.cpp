@@ -1,7 +1,7 @@
 // The print preview driven as a person drives it, with Qt's input on its
 // widgets: page turns, the page edit, the zoom combo (text that is no
-// number, clamping), the scale menu and the magnifier, wheel and drag
-// scrolling, the page cache (a page seen again is not drawn again), the
+// number before its percent sign), the scale menu and the magnifier, wheel
+// and drag scrolling, the page cache (a page seen again is not drawn again), the
 // print component's preview command, and the first page as the preview
 // shows it beside the printed PDF's first page.
 #include <gtest/gtest.h>
@@ -142,26 +142,54 @@ TEST_F(Preview, AOnePageReportHasNoPageToTurnTo) {
   for (const char* b : {"btnFirst", "btnPrior", "btnNext", "btnLast"}) EXPECT_FALSE(Enabled(b)) << b;
 }
 
-TEST_F(Preview, TheZoomComboTakesNumbersOnlyAsTypedUpToTheLargestZoom) {
+TEST_F(Preview, TheZoomComboTakesANumberBeforeItsPercentSign) {
   Open();
+  // The message of an error raised while the combo handled the key.
+  String shown;
+  TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind == mkMessageBox) shown = R.Text;
+    return IDOK;
+  });
   const struct {
     const char* Typed;
     Integer Zoom;
+    const char16_t* Text;   // the combo's text afterwards
+    const char16_t* Error;  // the message shown, or none
   } cases[] = {
-      {"abc", 100},  // no number: the zoom in force comes back
-      {"0", 100},   {"12x%", 100}, {"120", 120},          {"75%", 75},
-      {"5", 5},     {"900%", 900}, {"99999999999", 1000}, {"100", 100},
+      // Without a "%": a number of at least 1 gets one, anything else
+      // becomes the zoom in force.
+      {"120", 120, u"120%", u""},
+      {"abc", 120, u"120%", u""},
+      {"0", 120, u"120%", u""},
+      {"99999999999", 120, u"120%", u""},
+      {"75%", 75, u"75%", u""},
+      // What stands before the "%" is no number: the conversion error, and
+      // only the last "%" is taken off.
+      {"abc%", 75, u"abc%", u"'abc' is not a valid integer value"},
+      {"12x%", 75, u"12x%", u"'12x' is not a valid integer value"},
+      {"50%%", 75, u"50%%", u"'50%' is not a valid integer value"},
+      {"%", 75, u"%", u"'' is not a valid integer value"},
+      // A zoom the report cannot print at is refused and changes nothing.
+      {"0%", 75, u"0%", u"The print zoom must be a positive percentage"},
+      {"2000", 75, u"2000%", u"The print zoom in percent must be 1 to 1000, not 2000"},
+      {"900%", 900, u"900%", u""},
+      {"100", 100, u"100%", u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Typed);
     Click("btnNext");
     const Integer page = form->GetPageNo(), before = print.GetPrintZoom();
+    shown.clear();
     Type(form->GetZoomCombo(), c.Typed);
+    EXPECT_EQ(shown, String(c.Error));
     EXPECT_EQ(print.GetPrintZoom(), c.Zoom);
-    EXPECT_EQ(form->GetZoomCombo()->GetText(), IntToStr(c.Zoom) + u"%");
+    EXPECT_EQ(form->GetZoomCombo()->GetText(), String(c.Text));
     // A new zoom paginates again and starts at the first page.
     EXPECT_EQ(form->GetPageNo(), before == c.Zoom ? page : 1);
   }
+  // Called directly, the error reaches the caller as EConvertError.
+  form->GetZoomCombo()->SetText(u"abc%");
+  EXPECT_THROW(form->ZoomSelect(), EConvertError);
   // More zoom, more pages.
   const Integer at100 = form->GetPageCount();
   Type(form->GetZoomCombo(), "200");
