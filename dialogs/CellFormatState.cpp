@@ -126,7 +126,10 @@ double StepOf(const TCellFormatState& S, double Present) {
 void BuildFont(const TCellFormatState& S, const TFont& Present, TFont& Out) {
   Out.Assign(Present);
   Out.SetName(S.FontName);
-  Out.SetStyle(StylesOf(S));
+  // The dialog offers underlined or not: an underline kept keeps its lines.
+  TFontStyles style = StylesOf(S);
+  if (Present.GetStyle().Contains(fsDoubleUnderline)) style.Include(fsDoubleUnderline);
+  Out.SetStyle(style);
   Out.SetColor(TextToColor(S.FontColorText).value_or(Present.GetColor()));
   if (S.Charset) Out.SetCharset(*S.Charset);
   Out.SetSize(FontSizeOf(S.FontSizeText).value_or(Present.GetSize()));

@@ -17,7 +17,7 @@ HFONT CreateZoomFont(TCanvas* Canvas, TFont* Font, Integer Zoom) {
   const TFontStyles style = Font->GetStyle();
   lf.lfWeight = style.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = style.Contains(fsItalic);
-  lf.lfUnderline = style.Contains(fsUnderline);
+  lf.lfUnderline = UnderlineByte(style);
   lf.lfStrikeOut = style.Contains(fsStrikeOut);
   // Only a zoomed font asks whether the face is an outline one: the metrics
   // cost more than the rest of making the font, and at 100 % the answer

@@ -151,7 +151,11 @@ template <TRecordPart Part, class TCell>
     U8::Write(Stream, font->GetCharset());
     I32::Write(Stream, font->GetColor());
     const TFontStyles style = font->GetStyle();
-    for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) Bool::Write(Stream, style.Contains(s));
+    Bool::Write(Stream, style.Contains(fsBold));
+    Bool::Write(Stream, style.Contains(fsItalic));
+    // 2 for two lines, in the byte older readers take as "underlined".
+    U8::Write(Stream, UnderlineByte(style));
+    Bool::Write(Stream, style.Contains(fsStrikeOut));
   }
 
   const TCustomKelGrid& g = Grid;

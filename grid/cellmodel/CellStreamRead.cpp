@@ -81,7 +81,7 @@ struct TCellImage {
   int32_t FontSize = 0;
   uint8_t FontCharset = 0;
   int32_t FontColor = 0;
-  bool FontStyle[4] = {};
+  uint8_t FontStyle[4] = {};  // bold, italic, underline (2: double), strike-out
   // Every field from ReadOnly on; a missing one is empty.
 #define KELBOX_IMAGE_FIELD(Presence, Wire, Name) std::optional<Wire::Value> Name;
 #define KELBOX_IMAGE_FIELD_AS(Presence, Wire, Name, Get, Set) KELBOX_IMAGE_FIELD(Presence, Wire, Name)
@@ -118,7 +118,7 @@ void ParseCellRecord(TRecordReader& in, TCellImage& im) {
   im.FontSize = in.Need<int32_t>("the font size");
   im.FontCharset = in.Need<uint8_t>("the font charset");
   im.FontColor = in.Need<int32_t>("the font colour");
-  for (bool& b : im.FontStyle) b = in.Need<uint8_t>("the font style") != 0;
+  for (uint8_t& b : im.FontStyle) b = in.Need<uint8_t>("the font style");
 
   const TWireContext ctx{v};
 #define KELBOX_PARSE(Presence, Wire, Name) im.Name = KELBOX_WIRE_READ_##Presence(Wire, #Name);
@@ -252,10 +252,10 @@ bool ApplyCellImage(TCellInfo& c, TCellImage& im, const TCellApply& x) {
     f->SetSize(im.FontSize);
     f->SetCharset(im.FontCharset);
     f->SetColor(im.FontColor);
-    TFontStyles style;
-    const TFontStyle order[4] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
-    for (int i = 0; i < 4; ++i)
-      if (im.FontStyle[i]) style.Include(order[i]);
+    TFontStyles style = WithUnderlineByte(TFontStyles(), im.FontStyle[2]);
+    if (im.FontStyle[0]) style.Include(fsBold);
+    if (im.FontStyle[1]) style.Include(fsItalic);
+    if (im.FontStyle[3]) style.Include(fsStrikeOut);
     f->SetStyle(style);
   }
 

@@ -5,7 +5,6 @@
 namespace kelbox {
 
 namespace {
-constexpr TFontStyle StyleOrder[4] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
 constexpr int64_t FontTailSize = 4 + 1 + 4 + 4;  // size, charset, colour, styles
 }  // namespace
 
@@ -16,8 +15,13 @@ void SaveFontToStream(TFont* Font, TStream* Stream) {
   Stream->WriteValue<int32_t>(Font->GetSize());
   Stream->WriteValue<uint8_t>(Font->GetCharset());
   Stream->WriteValue<int32_t>(Font->GetColor());
-  TFontStyles style = Font->GetStyle();
-  for (TFontStyle s : StyleOrder) Stream->WriteValue<uint8_t>(style.Contains(s) ? 1 : 0);
+  const TFontStyles style = Font->GetStyle();
+  Stream->WriteValue<uint8_t>(style.Contains(fsBold) ? 1 : 0);
+  Stream->WriteValue<uint8_t>(style.Contains(fsItalic) ? 1 : 0);
+  // 2 for two lines: a reader that takes any non-zero byte for underlined
+  // still shows one.
+  Stream->WriteValue<uint8_t>(UnderlineByte(style));
+  Stream->WriteValue<uint8_t>(style.Contains(fsStrikeOut) ? 1 : 0);
 }
 
 void LoadFontFromStream(TFont* Font, TStream* Stream) {
@@ -34,8 +38,10 @@ void LoadFontFromStream(TFont* Font, TStream* Stream) {
   uint8_t charset = Stream->ReadValue<uint8_t>();
   int32_t color = Stream->ReadValue<int32_t>();
   TFontStyles style;
-  for (TFontStyle s : StyleOrder)
-    if (Stream->ReadValue<uint8_t>() != 0) style.Include(s);
+  if (Stream->ReadValue<uint8_t>() != 0) style.Include(fsBold);
+  if (Stream->ReadValue<uint8_t>() != 0) style.Include(fsItalic);
+  style = WithUnderlineByte(style, Stream->ReadValue<uint8_t>());
+  if (Stream->ReadValue<uint8_t>() != 0) style.Include(fsStrikeOut);
 
   if (n > 0) Font->SetName(AnsiToString(name));
   Font->SetSize(size);

@@ -1,7 +1,8 @@
 // The font block every stored record writes its fonts with: the face name
 // as a 32-bit byte count and ANSI bytes, then Size (Int32), Charset (byte),
 // Color (Int32) and one byte each for bold, italic, underline and
-// strike-out. It is ANSI in every stream version.
+// strike-out. It is ANSI in every stream version. The underline byte is 2
+// for a double underline, 1 for a single one.
 #pragma once
 
 #include "platform/graphics/Font.h"

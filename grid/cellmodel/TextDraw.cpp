@@ -185,7 +185,7 @@ HFONT CreateAngleFont(TFont* Font, Integer Angle) {
   const TFontStyles st = Font->GetStyle();
   lf.lfWeight = st.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = st.Contains(fsItalic);
-  lf.lfUnderline = st.Contains(fsUnderline);
+  lf.lfUnderline = UnderlineByte(st);
   lf.lfStrikeOut = st.Contains(fsStrikeOut);
   lf.lfCharSet = Font->GetCharset();
   lf.lfOutPrecision = 0;

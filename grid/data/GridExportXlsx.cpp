@@ -103,7 +103,7 @@ void SetFont(TCellStyle& S, const TFont& F) {
   S.Bold = st.Contains(fsBold);
   S.Italic = st.Contains(fsItalic);
   S.Strike = st.Contains(fsStrikeOut);
-  S.Underline = st.Contains(fsUnderline);
+  S.Underline = UnderlineByte(st);
 }
 
 // The number a word cell with thousands separators shows of Text: its
@@ -221,7 +221,9 @@ class TXlsxJob {
   // the grid's cell data when the application's OnGetCellData may change it.
   struct TLook;
   void LookOfCell(TLook& L, const TCellInfo& Cell);
-  void LookOfData(TLook& L, const TCellData& D);
+  // Cell is the cell D was filled from, whose font (or the grid's) says
+  // how many lines an underline D keeps has.
+  void LookOfData(TLook& L, const TCellData& D, const TCellInfo& Cell);
   // The grid's cell data filled for Cell as the painters fill it.
   TCellData& CellDataOf(TCellInfo* Cell, Integer Row, Integer Col, TColor Back);
   void Edges(TCellStyle& S, const TLook& L) const;
@@ -303,7 +305,8 @@ struct TXlsxJob::TLook {
   const std::string* FontName = nullptr;
   Integer FontSize = 0;
   TColor FontColor = 0;
-  Boolean Bold = false, Italic = false, Strike = false, Underline = false;
+  Boolean Bold = false, Italic = false, Strike = false;
+  uint8_t Underline = 0;  // 0 none, 1 single, 2 double
   TAlignment HAlign = taLeftJustify;
   TVerAlignment VAlign = vtaCenter;
   Boolean WordWrap = false, Shrink = false, VerticalText = false;
@@ -447,7 +450,7 @@ void TXlsxJob::LookOfCell(TLook& L, const TCellInfo& Cell) {
   L.Bold = st.Contains(fsBold);
   L.Italic = st.Contains(fsItalic);
   L.Strike = st.Contains(fsStrikeOut);
-  L.Underline = st.Contains(fsUnderline);
+  L.Underline = UnderlineByte(st);
   // The top and bottom lines depend on the row (grouped rows leave them
   // out), so they are always asked for.
   L.Top.Line = Cell.GetTopLine();
@@ -508,14 +511,16 @@ void TXlsxJob::LookOfCell(TLook& L, const TCellInfo& Cell) {
   }
 }
 
-void TXlsxJob::LookOfData(TLook& L, const TCellData& D) {
+void TXlsxJob::LookOfData(TLook& L, const TCellData& D, const TCellInfo& Cell) {
   L.FontName = &FontNameOf(D.GetFontName());
   L.FontSize = FontSizeOf(D.GetFontSize());
   L.FontColor = D.GetFontColor();
   L.Bold = D.GetFontBold();
   L.Italic = D.GetFontItalic();
   L.Strike = D.GetFontStrikethrough();
-  L.Underline = D.GetFontUnderline();
+  const TFont* f = Cell.FontIfAny();
+  if (f == nullptr) f = G.GetFont();
+  L.Underline = !D.GetFontUnderline() ? 0 : f->GetStyle().Contains(fsDoubleUnderline) ? 2 : 1;
   L.HAlign = D.GetHorAlignment();
   L.VAlign = D.GetVerAlignment();
   L.WordWrap = D.GetWordWrap();
@@ -831,7 +836,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   TCellData* data = nullptr;
   if (FThroughCellData) {
     data = &CellDataOf(cell, Row, Col, back);
-    LookOfData(look, *data);
+    LookOfData(look, *data, *cell);
     back = look.Back;
   } else {
     LookOfCell(look, *cell);

@@ -381,9 +381,9 @@ size_t TCellStyle::Hash() const {
   auto mix = [&](uint64_t V) { h = (h ^ static_cast<size_t>(V)) * 1099511628211ull; };
   mix(FontSize == 0 ? 0 : std::bit_cast<uint64_t>(FontSize));  // 0.0 and -0.0 compare equal
   mix(FontColor | uint64_t{FillColor} << 32);
-  mix(uint64_t{Bold} | uint64_t{Italic} << 1 | uint64_t{Strike} << 2 | uint64_t{Underline} << 3 | uint64_t{Wrap} << 4 |
-      uint64_t{Shrink} << 5 | uint64_t{Filled} << 6 | uint64_t{HAlign} << 8 | uint64_t{VAlign} << 16 |
-      uint64_t{DiagType} << 24 | uint64_t{static_cast<uint16_t>(Rotation)} << 32);
+  mix(uint64_t{Bold} | uint64_t{Italic} << 1 | uint64_t{Strike} << 2 | uint64_t{Wrap} << 4 | uint64_t{Shrink} << 5 |
+      uint64_t{Filled} << 6 | uint64_t{HAlign} << 8 | uint64_t{VAlign} << 16 | uint64_t{DiagType} << 24 |
+      uint64_t{static_cast<uint16_t>(Rotation)} << 32 | uint64_t{Underline} << 48);
   for (const TEdge* e : {&Left, &Top, &Right, &Bottom, &Diagonal}) mix(e->Style | uint64_t{e->Color} << 8);
   return h;
 }
@@ -422,7 +422,7 @@ lxw_format* TStyleBook::Make(const TCellStyle& S) {
   if (S.Bold) format_set_bold(f);
   if (S.Italic) format_set_italic(f);
   if (S.Strike) format_set_font_strikeout(f);
-  if (S.Underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+  if (S.Underline) format_set_underline(f, S.Underline == 2 ? LXW_UNDERLINE_DOUBLE : LXW_UNDERLINE_SINGLE);
   if (S.HAlign) format_set_align(f, S.HAlign);
   if (S.VAlign) format_set_align(f, S.VAlign);
   if (S.Wrap) format_set_text_wrap(f);

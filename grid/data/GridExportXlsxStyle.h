@@ -113,7 +113,8 @@ struct TCellStyle {
   std::string FontName;
   double FontSize = 0;
   uint32_t FontColor = 0;
-  Boolean Bold = false, Italic = false, Strike = false, Underline = false;
+  Boolean Bold = false, Italic = false, Strike = false;
+  uint8_t Underline = 0;           // 0 none, 1 single, 2 double
   uint8_t HAlign = 0, VAlign = 0;  // the library's alignment values, 0: none
   Boolean Wrap = false, Shrink = false;
   int16_t Rotation = 0;  // 270: stacked vertical text

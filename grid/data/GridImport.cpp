@@ -475,7 +475,7 @@ void ApplyFontStyle(TFont& F, const TImportFont& S) {
   TFontStyles style;
   if (S.Bold) style.Include(fsBold);
   if (S.Italic) style.Include(fsItalic);
-  if (S.Underline) style.Include(fsUnderline);
+  style = WithUnderlineByte(style, S.Underline);
   if (S.Strike) style.Include(fsStrikeOut);
   F.SetStyle(style);
 }

@@ -125,10 +125,16 @@ class TImportStyles final : public ss::iface::import_styles {
   void set_font_italic(bool b) override { FFont.Italic = b; }
   void set_font_name(std::string_view s) override { FFont.Name = s; }
   void set_font_size(double point) override { FFont.Size = point; }
-  void set_font_underline(ss::underline_t e) override { FFont.Underline = e != ss::underline_t::none; }
+  void set_font_underline(ss::underline_t e) override {
+    FFont.Underline = e == ss::underline_t::none                                                     ? 0
+                      : e == ss::underline_t::double_line || e == ss::underline_t::double_accounting ? 2
+                                                                                                     : 1;
+  }
   void set_font_underline_width(ss::underline_width_t) override {}
   void set_font_underline_mode(ss::underline_mode_t) override {}
-  void set_font_underline_type(ss::underline_type_t e) override { FFont.Underline = e != ss::underline_type_t::none; }
+  void set_font_underline_type(ss::underline_type_t e) override {
+    FFont.Underline = e == ss::underline_type_t::none ? 0 : e == ss::underline_type_t::double_type ? 2 : 1;
+  }
   void set_font_underline_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
   void set_font_color(ss::color_elem_t, ss::color_elem_t r, ss::color_elem_t g, ss::color_elem_t b) override {
     FFont.HasColor = true;
@@ -759,7 +765,7 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
       TImportFactory factory(Book, Sheet, MaxCols);
       const std::vector<std::pair<bool, bool>> wrapShrink = std::move(Book.XfWrapShrink);
       const std::vector<bool> strikes = std::move(Book.FontStrike);
-      const std::vector<bool> underlines = std::move(Book.FontUnderline);
+      const std::vector<uint8_t> underlines = std::move(Book.FontUnderline);
       orcus::orcus_xlsx filter(&factory);
       filter.read_stream(mended.empty() ? Bytes : std::string_view(mended));
       for (size_t i = 0; i < wrapShrink.size() && i < Book.Xfs.size(); ++i)

@@ -27,7 +27,8 @@ struct TImportFont {
   double Size = 0;  // points; 0 when the file gives none
   bool HasColor = false;
   TColor Color = 0;
-  bool Bold = false, Italic = false, Underline = false, Strike = false;
+  bool Bold = false, Italic = false, Strike = false;
+  uint8_t Underline = 0;  // 0 none, 1 single, 2 double (accounting lines count as theirs)
 };
 
 struct TImportFill {
@@ -138,7 +139,8 @@ struct TBook {
   std::vector<std::pair<bool, bool>> XfWrapShrink;
   // And the strike-through and underline of each font, in the order of
   // Fonts.
-  std::vector<bool> FontStrike, FontUnderline;
+  std::vector<bool> FontStrike;
+  std::vector<uint8_t> FontUnderline;
   // Rows of repeated cells left out because the sheet would hold more
   // cells than an import reads.
   bool CutRows = false;

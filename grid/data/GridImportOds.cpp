@@ -108,7 +108,8 @@ TImportEdge ReadBorder(std::string_view V) {
 struct TOdsLook {
   std::optional<std::string> Parent, DataStyle, FontName;
   std::optional<double> FontSize;
-  std::optional<bool> Bold, Italic, Underline, Strike, Wrap, Shrink;
+  std::optional<bool> Bold, Italic, Strike, Wrap, Shrink;
+  std::optional<uint8_t> Underline;  // 0 none, 1 single, 2 double
   std::optional<TColor> FontColor, Fill;
   std::optional<TImportEdge> Edge[4];
   std::optional<THorAlign> Hor;
@@ -371,7 +372,9 @@ class TOdsReader final : public TXmlWalker {
       FLook.Bold = w == "bold" || ReadDouble(w, 400) >= 600;
     if (const std::string_view s = Attr(A, "fo", "font-style"); !s.empty())
       FLook.Italic = s == "italic" || s == "oblique";
-    if (const std::string_view u = Attr(A, "style", "text-underline-style"); !u.empty()) FLook.Underline = u != "none";
+    // The line's style says whether there is one, its type how many.
+    if (const std::string_view u = Attr(A, "style", "text-underline-style"); !u.empty())
+      FLook.Underline = u == "none" ? 0 : Attr(A, "style", "text-underline-type") == "double" ? 2 : 1;
     if (const std::string_view t = Attr(A, "style", "text-line-through-style"); !t.empty()) FLook.Strike = t != "none";
     TColor color = 0;
     if (ReadColor(Attr(A, "fo", "color"), color)) FLook.FontColor = color;
@@ -430,7 +433,7 @@ class TOdsReader final : public TXmlWalker {
     font.Color = L.FontColor.value_or(0);
     font.Bold = L.Bold.value_or(false);
     font.Italic = L.Italic.value_or(false);
-    font.Underline = L.Underline.value_or(false);
+    font.Underline = L.Underline.value_or(0);
     font.Strike = L.Strike.value_or(false);
     TXf xf;
     FBook.Fonts.push_back(font);

@@ -160,20 +160,24 @@ class TWorkbookReader final : public TXmlWalker {
 
 // Wrap and shrink-to-fit of the cell formats and the strike-through and
 // underline of the fonts, in the order the library numbers them. An
-// underline without a value is a single one.
+// underline without a value is a single one; the accounting lines are
+// drawn as the plain ones with as many lines.
 class TStylesReader final : public TXmlWalker {
  public:
   std::vector<std::pair<bool, bool>> Xfs;
-  std::vector<bool> Strikes, Underlines;
+  std::vector<bool> Strikes;
+  std::vector<uint8_t> Underlines;  // 0 none, 1 single, 2 double
   void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
     if (Name == "fonts") FFonts = true;
     else if (FFonts && Name == "font") {
       Strikes.push_back(false);
-      Underlines.push_back(false);
+      Underlines.push_back(0);
     } else if (FFonts && Name == "strike" && !Strikes.empty())
       Strikes.back() = Attr(A, "", "val", "true") != "0" && Attr(A, "", "val", "true") != "false";
-    else if (FFonts && Name == "u" && !Underlines.empty()) Underlines.back() = Attr(A, "", "val", "single") != "none";
-    else if (Name == "cellXfs") FIn = true;
+    else if (FFonts && Name == "u" && !Underlines.empty()) {
+      const std::string_view v = Attr(A, "", "val", "single");
+      Underlines.back() = v == "none" ? 0 : v == "double" || v == "doubleAccounting" ? 2 : 1;
+    } else if (Name == "cellXfs") FIn = true;
     else if (FIn && Name == "xf") Xfs.emplace_back(false, false);
     else if (FIn && Name == "alignment" && !Xfs.empty())
       Xfs.back() = {TrueValue(Attr(A, "", "wrapText")), TrueValue(Attr(A, "", "shrinkToFit"))};

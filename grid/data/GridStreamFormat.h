@@ -69,7 +69,9 @@ struct TFontFields {
   std::optional<int32_t> Size;
   std::optional<uint8_t> Charset;
   std::optional<int32_t> Color;
-  std::optional<bool> Style[4];
+  // Bold, italic, underline (2: double), strike-out as stored; any other
+  // non-zero byte sets its style.
+  std::optional<uint8_t> Style[4];
 };
 
 // One stored row: its index and the payload widened to the current record

@@ -88,7 +88,7 @@ class TCursor {
     F.Size = Try<int32_t>();
     F.Charset = Try<uint8_t>();
     F.Color = Try<int32_t>();
-    for (auto& s : F.Style) s = TryBool();
+    for (auto& s : F.Style) s = Try<uint8_t>();
   }
   bool Ended() const { return FEnded; }
 

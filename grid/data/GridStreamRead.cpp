@@ -44,7 +44,8 @@ void ApplyFont(TFont& F, const TFontFields& s, bool ArialForSansSerif) {
   const TFontStyle order[4] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
   for (int i = 0; i < 4; ++i)
     if (s.Style[i]) {
-      if (*s.Style[i]) style.Include(order[i]);
+      if (i == 2) style = WithUnderlineByte(style, *s.Style[i]);
+      else if (*s.Style[i]) style.Include(order[i]);
       else style.Exclude(order[i]);
     }
   F.SetStyle(style);

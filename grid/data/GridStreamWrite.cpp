@@ -37,7 +37,10 @@ void WriteFont(TStream* s, TFont* f) {
   U8(s, f->GetCharset());
   I32(s, static_cast<int32_t>(f->GetColor()));
   const TFontStyles st = f->GetStyle();
-  for (TFontStyle x : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) U8(s, st.Contains(x) ? 1 : 0);
+  U8(s, st.Contains(fsBold) ? 1 : 0);
+  U8(s, st.Contains(fsItalic) ? 1 : 0);
+  U8(s, UnderlineByte(st));  // 2: two lines, still "underlined" to older readers
+  U8(s, st.Contains(fsStrikeOut) ? 1 : 0);
 }
 
 void WriteReserved(TStream* s) {

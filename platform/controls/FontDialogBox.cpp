@@ -74,7 +74,9 @@ void TKelFontDialogBox::CurrentFont(TFont& Font) const {
   TFontStyles s;
   if (f.bold()) s.Include(fsBold);
   if (f.italic()) s.Include(fsItalic);
+  // The dialog offers underlined or not: an underline kept keeps its lines.
   if (f.underline()) s.Include(fsUnderline);
+  if (FOwner->GetFont()->GetStyle().Contains(fsDoubleUnderline)) s.Include(fsDoubleUnderline);
   if (f.strikeOut()) s.Include(fsStrikeOut);
   Font.SetStyle(s);
   Font.SetColor(FColor);

@@ -13,7 +13,7 @@ LOGFONT MakeLogFont(const String& Name, Integer Height, TFontCharset Charset, TF
   lf.lfOrientation = Orientation;
   lf.lfWeight = Style.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = Style.Contains(fsItalic);
-  lf.lfUnderline = Style.Contains(fsUnderline);
+  lf.lfUnderline = UnderlineByte(Style);
   lf.lfStrikeOut = Style.Contains(fsStrikeOut);
   lf.lfCharSet = Charset;
   lf.lfPitchAndFamily = Pitch == fpFixed ? FIXED_PITCH : Pitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
@@ -64,10 +64,9 @@ void TFont::SetHandle(HFONT Value) {
   FName = GetLogFontFaceName(lf);
   FHeight = lf.lfHeight;
   FCharset = lf.lfCharSet;
-  TFontStyles st;
+  TFontStyles st = WithUnderlineByte(TFontStyles(), lf.lfUnderline);
   if (lf.lfWeight >= FW_BOLD) st.Include(fsBold);
   if (lf.lfItalic) st.Include(fsItalic);
-  if (lf.lfUnderline) st.Include(fsUnderline);
   if (lf.lfStrikeOut) st.Include(fsStrikeOut);
   FStyle = st;
   const int pitch = lf.lfPitchAndFamily & 0x03;
@@ -117,10 +116,21 @@ KELBOX_FONT_SETTER(Name, FName, const String&, false)
 KELBOX_FONT_SETTER(Height, FHeight, Integer, false)
 KELBOX_FONT_SETTER(Charset, FCharset, TFontCharset, false)
 KELBOX_FONT_SETTER(Color, FColor, TColor, true)
-KELBOX_FONT_SETTER(Style, FStyle, TFontStyles, false)
 KELBOX_FONT_SETTER(Pitch, FPitch, TFontPitch, false)
 KELBOX_FONT_SETTER(Orientation, FOrientation, Integer, false)
 #undef KELBOX_FONT_SETTER
+
+void TFont::SetStyle(TFontStyles Value) {
+  // Two lines of no underline are no underline: a font equals another
+  // that draws the same.
+  if (!Value.Contains(fsUnderline)) Value.Exclude(fsDoubleUnderline);
+  if (FStyle == Value) return;
+  FStyle = Value;
+  HFONT old = FHandle;
+  FHandle = nullptr;
+  Changed();
+  if (old) DeleteObject(old);
+}
 
 void TFont::SetPixelsPerInch(Integer Value) {
   if (Value > 0) FPixelsPerInch = Value;

@@ -19,7 +19,10 @@
 
 namespace kelbox {
 
-enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+// fsDoubleUnderline draws the underline as two lines. It counts only
+// beside fsUnderline, which is what every reader of "underlined" asks for;
+// a font drops it when set without fsUnderline.
+enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut, fsDoubleUnderline };
 
 // A set of TFontStyle values.
 class KELBOX_API TFontStyles {
@@ -33,7 +36,11 @@ class KELBOX_API TFontStyles {
   constexpr void Exclude(TFontStyle s) { FBits &= static_cast<uint8_t>(~Bit(s)); }
   constexpr bool Empty() const { return FBits == 0; }
   constexpr uint8_t Bits() const { return FBits; }
-  static constexpr TFontStyles FromBits(uint8_t bits) { TFontStyles r; r.FBits = bits & 0x0F; return r; }
+  static constexpr TFontStyles FromBits(uint8_t bits) {
+    TFontStyles r;
+    r.FBits = bits & 0x1F;
+    return r;
+  }
   friend constexpr TFontStyles operator+(TFontStyles a, TFontStyles b) { return FromBits(a.FBits | b.FBits); }
   friend constexpr TFontStyles operator-(TFontStyles a, TFontStyles b) { return FromBits(a.FBits & ~b.FBits); }
   friend constexpr TFontStyles operator*(TFontStyles a, TFontStyles b) { return FromBits(a.FBits & b.FBits); }
@@ -43,6 +50,23 @@ class KELBOX_API TFontStyles {
   static constexpr uint8_t Bit(TFontStyle s) { return static_cast<uint8_t>(1u << static_cast<unsigned>(s)); }
   uint8_t FBits = 0;
 };
+
+// How a style underlines, as a byte: 0 not, 1 with one line, 2 with two.
+// The drawing font's underline flag and the stored font records carry it
+// so, and a reader that knows only "non-zero is underlined" still
+// underlines.
+constexpr uint8_t UnderlineByte(TFontStyles Style) {
+  return !Style.Contains(fsUnderline) ? 0 : Style.Contains(fsDoubleUnderline) ? 2 : 1;
+}
+// Style with its underline as Byte gives it: 0 none, 2 two lines, any
+// other value one line.
+constexpr TFontStyles WithUnderlineByte(TFontStyles Style, uint8_t Byte) {
+  Style.Exclude(fsUnderline);
+  Style.Exclude(fsDoubleUnderline);
+  if (Byte != 0) Style.Include(fsUnderline);
+  if (Byte == 2) Style.Include(fsDoubleUnderline);
+  return Style;
+}
 
 enum TFontPitch : uint8_t { fpDefault, fpVariable, fpFixed };
 using TFontCharset = Byte;

@@ -199,6 +199,19 @@ std::vector<double> LaidOutStarts(const QPainter* p, const QFont& f, const QStri
   return xs;
 }
 
+// Two lines under a text of width w whose baseline is at device row
+// baseline: each as thick as the font's underline, one such thickness
+// apart, the first where the font puts its one line, both moved up
+// within the descent when they would reach below it.
+void DrawTwoUnderlines(QPainter* p, const QFontMetricsF& m, int64_t x, int64_t baseline, int64_t w, const QColor& pen) {
+  const int64_t t = std::max<int64_t>(1, std::lround(m.lineWidth()));
+  const int64_t descent = std::lround(m.descent());
+  int64_t first = baseline + std::max<int64_t>(1, std::lround(m.underlinePos()));
+  if (first + 3 * t > baseline + descent) first = std::max(baseline + 1, baseline + descent - 3 * t);
+  p->fillRect(DeviceBox(x, first, x + w, first + t), pen);
+  p->fillRect(DeviceBox(x, first + 2 * t, x + w, first + 3 * t), pen);
+}
+
 // Draws s with its cell's top-left at device point (x, y): the background
 // box first when opaque, then the glyphs; dx gives per-character advances.
 // width is the line's width when the caller has it already (laying the text
@@ -210,6 +223,11 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
                const std::optional<QRegion>& Shows = std::nullopt) {
   const int asc = static_cast<int>(std::lround(m.ascent()));
   const int height = asc + static_cast<int>(std::lround(m.descent()));
+  // A font can draw one line under its text; two are drawn here, after the
+  // glyphs written without any.
+  const bool twoLines = CurrentFont(dc)->lf.lfUnderline == 2;
+  QFont glyphFont = f;
+  if (twoLines) glyphFont.setUnderline(false);
   if (opaque) {
     const int64_t w = width ? *width : dx ? Sum(dx, static_cast<int>(s.size())) : LineAdvance(dc, f, m, s);
     p->fillRect(DeviceBox(x, y, x + w, y + height), ToQColor(DeviceColor(dc, dc->st.bkColor)));
@@ -244,11 +262,11 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
   };
   const auto outline = [&](const QPointF& at, const QString& text) {
     QPainterPath path;
-    path.addText(at, f, text);
+    path.addText(at, glyphFont, text);
     p->fillPath(path, pen);
   };
   if (apart) {
-    p->setFont(f);
+    p->setFont(glyphFont);
     p->setPen(pen);
     for (const TShownRun& run : runs) {
       int64_t cx = x;
@@ -261,13 +279,17 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
       }
     }
   } else if (xs.empty()) {
-    DrawLineGlyphs(*p, f, pen, start(0), s);
+    DrawLineGlyphs(*p, glyphFont, pen, start(0), s);
   } else {
     for (const TShownRun& run : runs) {
       const QString text = s.mid(run.First, run.Last - run.First);
       if (run.Outline) outline(start(run.First), text);
-      else DrawLineGlyphs(*p, f, pen, start(run.First), text);
+      else DrawLineGlyphs(*p, glyphFont, pen, start(run.First), text);
     }
+  }
+  if (twoLines) {
+    const int64_t w = width ? *width : dx ? Sum(dx, static_cast<int>(s.size())) : LineAdvance(dc, f, m, s);
+    DrawTwoUnderlines(p, m, x, y + asc, w, pen);
   }
   if (underlineAt >= 0 && underlineAt < s.size()) {
     const int64_t x0 = x + Advance(m, s.left(underlineAt), dc->st.charExtra);
@@ -412,14 +434,15 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
     y = dc->st.cur.Y;
   }
   // The width places right-aligned and centred text, moves the current
-  // position and sizes the background box; plain left-aligned transparent
-  // text does without it.
+  // position, sizes the background box and the lines of a double
+  // underline; plain left-aligned transparent text does without it.
   const bool opaqueLine = dc->st.bkMode == OPAQUE;
   // A page of vectors keeps every character written in its text layer,
   // clipped away or off the page or not: the line's box decides whether it
   // is written, and the boxes of its characters which of them.
   const bool vector = !dc->Raster() && !dc->recorder && dc->device;
-  const bool needWidth = (align & (TA_RIGHT | TA_UPDATECP)) != 0 || opaqueLine || vector;
+  const bool needWidth =
+      (align & (TA_RIGHT | TA_UPDATECP)) != 0 || opaqueLine || vector || CurrentFont(dc)->lf.lfUnderline == 2;
   const int64_t width = !needWidth ? 0 : dx ? Sum(dx, count) : LineAdvance(dc, f, m, s);
   const int asc = static_cast<int>(std::lround(m.ascent()));
   const int height = asc + static_cast<int>(std::lround(m.descent()));

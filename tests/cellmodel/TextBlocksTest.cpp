@@ -147,6 +147,34 @@ TEST(FontBlock, EmptyNameKeepsTheFaceAndZeroStylesClearTheStyle) {
   EXPECT_EQ(f.GetStyle(), (TFontStyles{fsItalic, fsUnderline}));
 }
 
+// The underline byte tells one line (1) from two (2); a byte of 0 or any
+// other value reads as older readers take it, so a double underline
+// degrades to a single one there and nothing else moves.
+TEST(FontBlock, TheUnderlineByteCarriesDoubleUnderlines) {
+  struct Case {
+    uint8_t Byte;
+    TFontStyles Style;
+  };
+  const Case cases[] = {
+      {0, {}}, {1, {fsUnderline}}, {2, {fsUnderline, fsDoubleUnderline}}, {3, {fsUnderline}}, {0xFF, {fsUnderline}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Byte));
+    TFont f;
+    TMemoryStream m;
+    Fill(m, {0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, c.Byte, 0});
+    LoadFontFromStream(&f, &m);
+    EXPECT_EQ(f.GetStyle(), c.Style + TFontStyles{fsBold});
+    if (c.Byte > 2) continue;
+    TMemoryStream again;
+    SaveFontToStream(&f, &again);
+    EXPECT_EQ(Contents(again).at(again.GetSize() - 2), c.Byte);
+  }
+  // Two lines without an underline are no underline.
+  TFont f;
+  f.SetStyle({fsItalic, fsDoubleUnderline});
+  EXPECT_EQ(f.GetStyle(), TFontStyles{fsItalic});
+}
+
 TEST(FontBlock, DamagedBlockRaisesAndLeavesTheFontAlone) {
   std::vector<Bytes> damaged{
       {5, 0},                                        // length cut short

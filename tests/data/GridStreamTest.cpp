@@ -453,6 +453,45 @@ TEST(GridStream, ColumnTitleFontsComeBackAsSaved) {
   }
 }
 
+// A double underline comes back from each font the file holds (the grid's,
+// a column title's, a cell's), and it costs no byte: the file of the same
+// sheet underlined once differs only where an underline byte says 2 for 1.
+TEST(GridStream, DoubleUnderlinesComeBackFromEveryFontWithoutMovingAByte) {
+  const auto sheet = [](TKelGrid& g, TFontStyles Underline) {
+    g.SetRows(3);
+    g.SetCols(3);
+    g.GetFont()->SetStyle(Underline);
+    g.Columns(1)->GetTitle()->GetFont()->SetStyle(Underline + TFontStyles{fsBold});
+    g.Cells(1, 1)->SetText(u"twice");
+    g.Cells(1, 1)->GetFont()->SetStyle(Underline + TFontStyles{fsItalic});
+    g.Cells(2, 2)->SetText(u"once");
+    g.Cells(2, 2)->GetFont()->SetStyle({fsUnderline});
+  };
+  TKelGrid twice, once;
+  sheet(twice, {fsUnderline, fsDoubleUnderline});
+  sheet(once, {fsUnderline});
+  const TFontStyles two{fsUnderline, fsDoubleUnderline};
+  for (bool compress : {false, true}) {
+    SCOPED_TRACE(compress);
+    TKelGrid b;
+    Load(b, test::Image(twice, compress));
+    EXPECT_EQ(b.GetFont()->GetStyle(), two);
+    EXPECT_EQ(b.Columns(1)->GetTitle()->GetFont()->GetStyle(), two + TFontStyles{fsBold});
+    EXPECT_EQ(b.Cells(1, 1)->GetFont()->GetStyle(), two + TFontStyles{fsItalic});
+    EXPECT_EQ(b.Cells(2, 2)->GetFont()->GetStyle(), TFontStyles{fsUnderline});
+    EXPECT_EQ(test::Image(b, compress), test::Image(twice, compress));
+  }
+  const Bytes a = test::Image(twice), b = test::Image(once);
+  ASSERT_EQ(a.size(), b.size());
+  int moved = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) {
+      EXPECT_EQ(int(a[i]) * 10 + b[i], 21) << "at " << i;
+      ++moved;
+    }
+  EXPECT_GE(moved, 3);  // the grid's font, the title's and the cell's at least
+}
+
 // Old versions, byte by byte from the layouts.
 TEST(GridStream, VersionOneHasNoGridBlock) {
   TKelGrid g;

@@ -288,6 +288,26 @@ TEST(CellFormatDialog, TypesTheListsCannotShowSurviveAChangeOfFontOnly) {
   EXPECT_EQ(s.At(1, 1)->GetCellType(), ctCheckBox);
 }
 
+// The dialog offers underlined or not: a double underline kept ticked
+// stays double through a change of another font attribute, and goes when
+// the box is cleared.
+TEST(CellFormatDialog, ADoubleUnderlineStaysDoubleWhileTheBoxStaysTicked) {
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    Sheet s(3, 3);
+    s.At(1, 1)->GetFont()->SetStyle({fsUnderline, fsDoubleUnderline});
+    RunDialog([&] { s.G->CellSetting(1, 1); },
+              [&](TfrmEntityStyle* d) {
+                EXPECT_TRUE(d->GetChkUnderline()->GetChecked());
+                d->GetLstFontStyle()->SetItemIndex(2);
+                if (!keep) d->GetChkUnderline()->SetChecked(false);
+                d->GetBtnOK()->Click();
+              });
+    const TFontStyles expected = keep ? TFontStyles{fsBold, fsUnderline, fsDoubleUnderline} : TFontStyles{fsBold};
+    EXPECT_EQ(s.At(1, 1)->GetFont()->GetStyle(), expected);
+  }
+}
+
 TEST(CellFormatDialog, AnInvalidInputKeepsTheDialogOpenAndWritesNothing) {
   Sheet s(4, 4);
   s.G->SelectCells(0, 0, 1, 1);

@@ -282,6 +282,7 @@ void XlsxPathsSheet(TKelGrid& G) {
         cell->SetRightFrameWidth(2);
       }
       if ((r + c) % 13 == 7) cell->SetVerticalText(true);
+      if ((r + c) % 8 == 2) cell->GetFont()->SetStyle(TFontStyles{fsUnderline, fsDoubleUnderline});
       if ((r + c) % 6 == 0) cell->SetBackColor(clBtnFace);
       if ((r * c) % 10 == 9) cell->SetHint(u"hint " + IntToStr(r));
     }
@@ -380,6 +381,10 @@ TEST(XlsxExportPaths, CellsDownAColumnKeepEachTheirOwnLook) {
       [](TCellInfo* c) { c->GetFont()->SetSize(12); },
       [](TCellInfo* c) { c->GetFont()->SetColor(clRed); },
       [](TCellInfo* c) { c->GetFont()->SetStyle(TFontStyles{fsBold}); },
+      [](TCellInfo* c) { c->GetFont()->SetStyle(TFontStyles{fsUnderline}); },
+      [](TCellInfo* c) {
+        c->GetFont()->SetStyle(TFontStyles{fsUnderline, fsDoubleUnderline});
+      },
       [](TCellInfo* c) { c->SetBackColor(clYellow); },
       [](TCellInfo* c) { c->SetBackColor(clAqua); },
       [](TCellInfo* c) { c->SetAlignment(taRightJustify); },

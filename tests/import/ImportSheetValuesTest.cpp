@@ -412,5 +412,58 @@ TEST(ImportSheetValues, WholeColumnStylesEndWhereTheContentEnds) {
   EXPECT_LT(GridImage(g).size(), 100000u);
 }
 
+// A double underline (and the accounting kind of it) comes in from
+// openpyxl's .xlsx and LibreOffice's .ods as two lines, and goes out as
+// double again, so that openpyxl reads it back and LibreOffice keeps it; a
+// single underline stays single.
+TEST(ImportSheetValues, DoubleUnderlinesComeInAndGoOutDouble) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("lines.xlsx");
+  ASSERT_TRUE(
+      OpenpyxlMade(made,
+                   "from openpyxl.styles import Font\n"
+                   "for r, u in enumerate(['double', 'doubleAccounting', 'single', 'singleAccounting', None], 1):\n"
+                   "  ws.cell(r, 1, f'line {r}').font = Font(name='Arial', size=11, underline=u)"));
+  const char* readUnderlines =
+      "import sys, openpyxl\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+      "for r in range(1, 6): print(f'A{r}\\t{ws.cell(r, 1).font.underline}')\n";
+  // LibreOffice keeps no accounting lines in its own files: they are lines.
+  struct Case {
+    TFontStyles Style;
+    const char* Back;
+  };
+  const Case cases[] = {{{fsUnderline, fsDoubleUnderline}, "double"},
+                        {{fsUnderline, fsDoubleUnderline}, "double"},
+                        {{fsUnderline}, "single"},
+                        {{fsUnderline}, "single"},
+                        {{}, "None"}};
+  const std::string converted = LibreOfficeConverted(dir, made, "ods");
+  for (const QString& file : {made, dir.filePath("lo/lines.ods")}) {
+    if (file != made && converted.starts_with("skip: ")) continue;
+    SCOPED_TRACE(file.toStdString());
+    ASSERT_EQ(file == made ? std::string() : converted, "");
+    TKelGrid g;
+    ImportWorkbook(g, file.toStdU16String());
+    for (Integer r = 0; r < 5; ++r) {
+      const TFont* f = g.Cells(r, 0)->FontIfAny();
+      const TFontStyles lines = (f ? f : g.GetFont())->GetStyle() * TFontStyles{fsUnderline, fsDoubleUnderline};
+      EXPECT_EQ(lines, cases[r].Style) << r;
+    }
+    QDir().mkpath(dir.filePath("out"));
+    const QString out = dir.filePath("out/lines.xlsx");
+    ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+    const auto back = PythonFacts(readUnderlines, {out});
+    for (Integer r = 0; r < 5; ++r) EXPECT_EQ(back.at("A" + std::to_string(r + 1)), cases[r].Back) << r;
+    if (converted.starts_with("skip: ")) continue;
+    // LibreOffice reads the export and writes the lines as they were.
+    ASSERT_EQ(LibreOfficeConverted(dir, out, "xlsx"), "");
+    const auto kept = PythonFacts(readUnderlines, {dir.filePath("lo/lines.xlsx")});
+    for (Integer r = 0; r < 5; ++r) EXPECT_EQ(kept.at("A" + std::to_string(r + 1)), cases[r].Back) << r;
+  }
+  if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace

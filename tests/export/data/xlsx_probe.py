@@ -79,7 +79,7 @@ def describe(ws):
             out.append((f"{ref}.format", c.number_format))
             f = c.font
             out.append((f"{ref}.font", f"{f.name}|{(f.sz or 0):g}|{'b' if f.b else ''}{'i' if f.i else ''}"
-                        f"{'s' if f.strike else ''}{'u' if f.u else ''}|{colour(f.color)}"))
+                        f"{'s' if f.strike else ''}{'uu' if f.u == 'double' else 'u' if f.u else ''}|{colour(f.color)}"))
             fill = c.fill
             out.append((f"{ref}.fill", colour(fill.fgColor) if fill.fill_type == "solid" else ""))
             a = c.alignment
