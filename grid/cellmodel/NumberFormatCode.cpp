@@ -696,4 +696,35 @@ bool NumberCodeShowsDate(const String& Code) { return ReadCode(Code).front().Dat
 
 bool NumberCodeIsText(const String& Code) { return Trim(Code) == u"@"; }
 
+namespace {
+
+// A duration the grid writes for hours past a day: [-]h:nn:ss.
+bool DurationText(const String& Text, double& Days) {
+  size_t i = Text.starts_with(u'-') ? 1 : 0;
+  int64_t parts[3] = {0, 0, 0};
+  for (int p = 0; p < 3; ++p) {
+    const size_t from = i;
+    while (i < Text.size() && i - from < 9 && Text[i] >= u'0' && Text[i] <= u'9')
+      parts[p] = parts[p] * 10 + (Text[i++] - u'0');
+    if (i == from || (p > 0 && (i - from != 2 || parts[p] > 59))) return false;
+    if (p < 2 && (i >= Text.size() || Text[i++] != u':')) return false;
+  }
+  if (i != Text.size()) return false;
+  Days = static_cast<double>(parts[0] * 3600 + parts[1] * 60 + parts[2]) / 86400.0;
+  if (Text.starts_with(u'-')) Days = -Days;
+  return true;
+}
+
+}  // namespace
+
+String ShowCellThroughCode(const String& Code, const String& Text) {
+  if (Code.empty() || Text.empty() || NumberCodeIsText(Code)) return Text;
+  double v = 0;
+  if (TryStrToFloat(Text, v)) return FormatNumberCode(Code, v);
+  if (NumberCodeShowsDate(Code) &&
+      (DurationText(Text, v) || TryStrToDateTime(Text, v) || TryStrToDate(Text, v) || TryStrToTime(Text, v)))
+    return FormatNumberCode(Code, v);
+  return FormatTextCode(Code, Text);
+}
+
 }  // namespace kelbox

@@ -30,5 +30,10 @@ KELBOX_API bool NumberCodeShowsDate(const String& Code);
 // Whether Code shows a text as a text and nothing else ("@").
 KELBOX_API bool NumberCodeIsText(const String& Code);
 
+// A cell's text as Code shows it: a number, a date or time in the grid's
+// forms (yyyy-mm-dd, hh:nn:ss, both, or hours past a day) through Code's
+// sections for numbers, any other text through its section for texts.
+// Screen and paper both show a cell with a code through this.
+KELBOX_API String ShowCellThroughCode(const String& Code, const String& Text);
 
 }  // namespace kelbox
