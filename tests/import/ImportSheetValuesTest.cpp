@@ -354,8 +354,9 @@ TEST(ImportSheetValues, FormatsWithTextRoundHalvesAsTheSheetDoes) {
 
 // Formats the grid's own value types do not show as the sheet does: each
 // cell keeps its value and shows it as the sheet shows it, also as
-// LibreOffice writes the same formats. A text held as a text ("@") keeps
-// that format.
+// LibreOffice writes the same formats, and the export writes the format
+// back, so that openpyxl reads the code and the value it started from. A
+// text held as a text ("@") stays a text.
 TEST(ImportSheetValues, FormatCodesShowAsTheSheetAndGoBackOut) {
   if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
   QTemporaryDir dir;
@@ -401,6 +402,35 @@ TEST(ImportSheetValues, FormatCodesShowAsTheSheetAndGoBackOut) {
     }
   }
   EXPECT_EQ(g.Cells(9, 0)->GetNumberFormat(), u"@");
+
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const char* formats =
+      "import sys, openpyxl\n"
+      "for c in openpyxl.load_workbook(sys.argv[1]).active['A']:\n"
+      "  print(f'{c.coordinate}\\t{c.value!r} {c.data_type} {c.number_format!r}')";
+  const auto before = PythonFacts(formats, {made});
+  const auto after = PythonFacts(formats, {out});
+  for (Integer r = 0; r < n; ++r) {
+    const std::string ref = "A" + std::to_string(r + 1);
+    ASSERT_TRUE(before.count(ref) && after.count(ref)) << ref;
+    EXPECT_EQ(after.at(ref), before.at(ref)) << ref;
+  }
+  if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
+  // LibreOffice reads the export's values and formats as it read the
+  // workbook they came from.
+  // (The first date's built-in code LibreOffice writes as its own short
+  // date, which the export does not.)
+  const auto libreBefore = PythonFacts(formats, {dir.filePath("lo/codes.xlsx")});
+  QDir().mkpath(dir.filePath("again"));
+  ASSERT_TRUE(QFile::copy(out, dir.filePath("again/codes.xlsx")));
+  ASSERT_EQ(LibreOfficeConverted(dir, dir.filePath("again/codes.xlsx"), "xlsx"), "");
+  const auto libreAfter = PythonFacts(formats, {dir.filePath("lo/codes.xlsx")});
+  for (Integer r = 1; r < n; ++r) {
+    const std::string ref = "A" + std::to_string(r + 1);
+    ASSERT_TRUE(libreBefore.count(ref) && libreAfter.count(ref)) << ref;
+    EXPECT_EQ(libreAfter.at(ref), libreBefore.at(ref)) << ref;
+  }
 }
 
 // A style given to whole columns, which LibreOffice repeats to the sheet's
