@@ -391,6 +391,11 @@ void CellRecords() {
   // the first bytes of the target's own record; bytes 1-2 how many.
   auto with = [&](uint8_t Mode, const Bytes& Record) { return Join({Mode, 0x00, 0x00}, Record); };
   Put("fuzz_cellrecord", "cell-load", with(0x00, Of(cell)));
+  // The same record ending in a number format code, loaded and stored again.
+  c->SetNumberFormat(u"d-mmm-yy;[Red]\\(0.00\\);\"zero\";@");
+  TMemoryStream coded;
+  c->SaveToStream(&coded);
+  Put("fuzz_cellrecord", "cell-number-format", with(0x04, Of(coded)));
   Put("fuzz_cellrecord", "cell-internal-sizes", with(0x09, Of(cell)));
   Put("fuzz_cellrecord", "cell-text", with(0x02, Of(plain)));
   Put("fuzz_cellrecord", "cell-again-v8", with(0x14, Of(cell)));

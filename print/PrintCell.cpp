@@ -449,8 +449,9 @@ void TKelPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Inte
     text = IsFormulaText(text) ? VarToStr(Cell->GetFormulaValue()) : ConvertCellText(text);
     if (FKelGrid->GetOnGetText()) FKelGrid->GetOnGetText()(FKelGrid, row, col, text);
     if (!C.Money) AddThousandSept(Cell, text);
-    if (Cell->GetIsNumber()) {
-      // Decimals beyond the cell's digits are cut, not rounded.
+    if (Cell->GetIsNumber() && Cell->GetNumberFormat().empty()) {
+      // Decimals beyond the cell's digits are cut, not rounded (a format
+      // code shows its own decimals).
       const size_t point = text.find(u'.');
       const Integer digits = CellDigits(row, col, data);
       if (point != String::npos && digits >= 0 && static_cast<size_t>(digits) < text.size() - point - 1)

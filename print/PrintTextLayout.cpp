@@ -119,8 +119,9 @@ void TKelPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, 
     else text = ConvertCellText(text);
     if (FKelGrid->GetOnGetText()) FKelGrid->GetOnGetText()(FKelGrid, row, col, text);
     AddThousandSept(Cell, text);
-    if (Cell->GetIsNumber()) {
-      // Decimals past the digit count are cut, not rounded; the point stays.
+    if (Cell->GetIsNumber() && Cell->GetNumberFormat().empty()) {
+      // Decimals past the digit count are cut, not rounded; the point stays
+      // (a format code shows its own decimals).
       const size_t point = text.find(u'.');
       const auto digits = static_cast<size_t>(std::max<Integer>(CellDigits(row, col, data), 0));
       if (point != String::npos && text.size() - point - 1 > digits) text.resize(point + 1 + digits);

@@ -102,6 +102,7 @@ void FullCopy(TCellInfo& Dest, const TCellInfo& Source, bool WithSpans) {
   TCellAttributes::CopyDirect(3, *d, s);
   if (!WithSpans) Dest.SetNumber(s.GetIsNumber());
   Dest.SetFieldName(s.GetFieldName());
+  Dest.SetNumberFormat(s.GetNumberFormat());
   CopyFontItemsPicture(Dest, s);
   // The public copy takes the lines as painted, the insertion copy the
   // cell's own flags.

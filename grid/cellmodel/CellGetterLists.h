@@ -109,6 +109,7 @@
   X(String, GetRightText, r->GetString(rsRightText), String())                                           \
   X(String, GetName, r->GetString(rsName), String())                                                     \
   X(String, GetFieldName, r->GetString(rsFieldName), String())                                           \
+  X(String, GetNumberFormat, r->GetString(rsNumberFormat), String())                                     \
   X(Boolean, GetLeftLineR, r->GetFlag(cfLeftLineR), false)                                               \
   X(Boolean, GetTopLineR, r->GetFlag(cfTopLineR), false)                                                 \
   X(Boolean, GetRightLineR, r->GetFlag(cfRightLineR), false)                                             \

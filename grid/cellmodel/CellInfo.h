@@ -174,6 +174,9 @@ class KELBOX_API TCellInfo : public TObject {
   String GetRightText() const;
   String GetName() const;
   String GetFieldName() const;
+  // The spreadsheet number format code the cell shows its value through
+  // (empty: its value type shows it).
+  String GetNumberFormat() const;
 
   Boolean GetLeftLine() const;
   Boolean GetRightLine() const;
@@ -404,6 +407,8 @@ class KELBOX_API TCellInfo : public TObject {
   void SetVerticalTextSpace(Integer Value);
   void SetDropDownCount(Integer Value);
   void SetFieldName(const String& Value);
+  // A code longer than a spreadsheet allows is cut to that length.
+  void SetNumberFormat(const String& Value);
   void SetBarCode_Modul(Integer Value);
   void SetBarCode_Ratio(double Value);
   void SetBarCode_Typ(TKelBarcodeType Value);

@@ -4,6 +4,7 @@
 // from its text. Each compares with what the cell shows now and only on a
 // change creates the record and stores.
 #include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/NumberFormatCode.h"
 #include "grid/core/KelGrid.h"
 
 namespace kelbox {
@@ -34,6 +35,8 @@ KELBOX_FURTHER_SETTER(Integer, SetFontAngle, GetFontAngle, r->FFontAngle = Value
 KELBOX_FURTHER_SETTER(Integer, SetVerticalTextSpace, GetVerticalTextSpace, r->FVerticalTextSpace = Value, eShown)
 KELBOX_FURTHER_SETTER(Integer, SetDropDownCount, GetDropDownCount, r->FDropDownCount = Value, eNone)
 KELBOX_FURTHER_SETTER(const String&, SetFieldName, GetFieldName, r->SetString(rsFieldName, Value), eShown)
+KELBOX_FURTHER_SETTER(const String&, SetNumberFormat, GetNumberFormat,
+                      r->SetString(rsNumberFormat, Value.substr(0, MaxNumberFormatCodeLength)), eShown)
 KELBOX_FURTHER_SETTER(Integer, SetBarCode_Modul, GetBarCode_Modul, r->FBarCode_Modul = Value, eShown)
 KELBOX_FURTHER_SETTER(double, SetBarCode_Ratio, GetBarCode_Ratio, r->FBarCode_Ratio = Value, eShown)
 KELBOX_FURTHER_SETTER(Boolean, SetBarCode_Checksum, GetBarCode_Checksum, r->FBarCode_Checksum = Value ? 1 : 0, eShown)

@@ -65,10 +65,19 @@ enum TCellByte : uint8_t {
 
 // Index of a string of the record.
 enum TCellRecString : uint8_t {
-  rsLeftText, rsRightText, rsName, rsMask, rsTag, rsHint, rsValueChecked, rsValueUnChecked,
-  rsFieldName, rsFormulaVarValue
+  rsLeftText,
+  rsRightText,
+  rsName,
+  rsMask,
+  rsTag,
+  rsHint,
+  rsValueChecked,
+  rsValueUnChecked,
+  rsFieldName,
+  rsFormulaVarValue,
+  rsNumberFormat
 };
-constexpr int CellRecStringCount = 10;
+constexpr int CellRecStringCount = 11;
 
 struct KELBOX_API TCellRecStrings {
   std::array<String, CellRecStringCount> Text;

@@ -160,8 +160,14 @@ template <TRecordPart Part, class TCell>
 
   const TCustomKelGrid& g = Grid;
   (void)g;
-#define KELBOX_WRITE(Presence, Wire, Name) \
-  if constexpr (Written(Part, #Presence, #Name)) Wire::Write(Stream, c.Get##Name());
+#define KELBOX_WRITE(Presence, Wire, Name)                                  \
+  if constexpr (Written(Part, #Presence, #Name)) {                          \
+    if constexpr (std::string_view(#Presence) == "TAIL") {                  \
+      if (const auto v = c.Get##Name(); !v.empty()) Wire::Write(Stream, v); \
+    } else {                                                                \
+      Wire::Write(Stream, c.Get##Name());                                   \
+    }                                                                       \
+  }
 #define KELBOX_WRITE_AS(Presence, Wire, Name, Get, Set) \
   if constexpr (Written(Part, #Presence, #Name)) Wire::Write(Stream, Get);
   KELBOX_CELL_RECORD_FIELDS(KELBOX_WRITE, KELBOX_WRITE_AS)

@@ -36,7 +36,8 @@ inline constexpr int CheckSumMethodCount = 2;
 // read and applied as its presence says (RecordWire.h): fields 18 to 64 are
 // always there; a record may end anywhere from Transparent on, and then the
 // applying stops at the first missing field up to IsNumber and passes over
-// the later ones.
+// the later ones. A TAIL field ends the record and is written only when it
+// holds something.
 //   F(Presence, Wire, Name): written from TCellInfo::Get<Name>, read back
 //     through Set<Name>;
 //   C(Presence, Wire, Name, Get, Set): written from the expression Get (of
@@ -143,6 +144,9 @@ inline constexpr int CheckSumMethodCount = 2;
   F(SKIP, F64, BarCode_Angle)                                                          \
   F(SKIP, I32, BarCode_Color)                                                          \
   F(SKIP, I32, BarCode_ColorBar)                                                       \
-  F(SKIP, Bool, BarCode_ShowText)
+  F(SKIP, Bool, BarCode_ShowText)                                                      \
+  /* written only when the cell has one, so records without it stay as */              \
+  /* they were; missing, it is empty */                                                \
+  F(TAIL, Txt, NumberFormat)
 
 }  // namespace kelbox

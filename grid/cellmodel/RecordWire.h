@@ -298,12 +298,14 @@ void CallSetter(Obj& o, void (Obj::*Set)(T), const V& v) {
 
 // How a layout row is read and applied: NEED fields must be there; a
 // missing STOP field ends the applying; a missing SKIP field is passed over;
-// an ALWAYS field is applied as an optional value, there or not. (A short
+// an ALWAYS field is applied as an optional value, there or not; a missing
+// TAIL field is applied as its empty value. (A short
 // read uses up the record, so every later field is missing too.)
 #define KELBOX_WIRE_READ_NEED(Wire, Label) Wire::Need(in, Label, ctx)
 #define KELBOX_WIRE_READ_STOP(Wire, Label) Wire::Try(in, Label, ctx)
 #define KELBOX_WIRE_READ_SKIP(Wire, Label) Wire::Try(in, Label, ctx)
 #define KELBOX_WIRE_READ_ALWAYS(Wire, Label) Wire::Try(in, Label, ctx)
+#define KELBOX_WIRE_READ_TAIL(Wire, Label) Wire::Try(in, Label, ctx)
 #define KELBOX_WIRE_APPLY_NEED(Field, Stmt) \
   {                                         \
     auto& v = *(Field);                     \
@@ -318,6 +320,11 @@ void CallSetter(Obj& o, void (Obj::*Set)(T), const V& v) {
   {                                           \
     auto& v = (Field);                        \
     Stmt;                                     \
+  }
+#define KELBOX_WIRE_APPLY_TAIL(Field, Stmt)                                                \
+  {                                                                                        \
+    const auto v = (Field).value_or(typename std::decay_t<decltype(Field)>::value_type{}); \
+    Stmt;                                                                                  \
   }
 
 }  // namespace kelbox

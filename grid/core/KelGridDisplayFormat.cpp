@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/graphics/SeenOnce.h"
+#include "grid/cellmodel/NumberFormatCode.h"
 #include "grid/cellmodel/NumericText.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridNumberMemo.h"
@@ -273,6 +274,12 @@ size_t paint::NumberTextCount() { return NumberTexts().size(); }
 
 void TCustomKelGrid::AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData) {
   if (!Cell) return;
+  // A cell with a spreadsheet's format code shows its value through it.
+  if (const TCellRec* r = Cell->Rec(); r && r->FStrings)
+    if (const String& code = r->GetString(rsNumberFormat); !code.empty()) {
+      Text = ShowCellThroughCode(code, Text);
+      return;
+    }
   NumberAttrs a{Cell->GetValueType(), Cell->GetThousandSeparators(), Cell->GetDigits(), Cell->GetTrimZero()};
   if (WordForms(a.ValueType, Text)) return;
   if (!CellData) {

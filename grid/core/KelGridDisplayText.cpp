@@ -27,8 +27,9 @@ String FormattedCellText(TCustomKelGrid& g, TCellInfo* Cell, TCellData* CellData
   }
   if (g.GetOnGetText()) g.GetOnGetText()(&g, row, col, text);
   g.AddThousandSept(Cell, text, CellData);
-  // Decimals beyond the cell's digit count are cut, not rounded.
-  if (Cell->GetIsNumber()) {
+  // Decimals beyond the cell's digit count are cut, not rounded (a
+  // format code shows its own decimals).
+  if (Cell->GetIsNumber() && Cell->GetNumberFormat().empty()) {
     const size_t point = text.find(u'.');
     const auto digits = static_cast<size_t>(std::max<Integer>(Cell->GetDigits(), 0));
     if (point != String::npos && text.size() - point - 1 > digits) text.resize(point + 1 + digits);

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <set>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelColumnTitle.h"
+#include "grid/cellmodel/NumberFormatCode.h"
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowInfo.h"
@@ -274,6 +276,9 @@ class TXlsxJob {
   // The cell data is read only when the application may change it.
   Boolean FThroughCellData = false;
   std::unique_ptr<TNumberFormats> FNumberFormats;
+  // The cells' own format codes, each kept once: a format is known by the
+  // address of its code.
+  std::set<std::string> FCodes;
   // The last font name and size converted, and their results.
   String FFontKey;
   AnsiString FAnsiFontKey;
@@ -884,6 +889,10 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   static const std::string textFormat = "@", dateFormat = "yyyy\\-mm\\-dd";
   const std::string* numFormat = nullptr;
   const TValueType vt = cell->GetValueType();
+  // The sheet's own code, which the cell shows its value through; a text
+  // held as a text ("@") goes out as one, whatever it reads as.
+  const String code = recordTexts ? rec->GetString(rsNumberFormat) : String();
+  const Boolean textCode = NumberCodeIsText(code);
   enum { kText, kNumber, kFormula, kBlank, kBoolean } kind = kText;
   double number = 0;
   std::string formula;
@@ -919,7 +928,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     numFormat = &dateFormat;
   } else if (ExportTime(text, number, numFormat)) {
     kind = kNumber;
-  } else if (ExportNumber(text, number) && (IsNumberValueType(vt) || !NumberShowsOtherwise(text))) {
+  } else if (!textCode && ExportNumber(text, number) && (IsNumberValueType(vt) || !NumberShowsOtherwise(text))) {
     kind = kNumber;
   }
   // A word with thousands separators goes out as the word the grid shows;
@@ -961,6 +970,12 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     // it shows, a string the spreadsheet does not compute either.
     if (!computed) text = ConvertCellText(text);
   }
+
+  // The cell's code is its number format, unless the application asked
+  // for a text.
+  if (!code.empty() && (kind == kNumber || kind == kFormula || (kind == kText && !computed)) &&
+      !(kind != kText && numFormat == &textFormat))
+    numFormat = &*FCodes.insert(StringToUtf8(code)).first;
 
   Boolean shows = false;
   lxw_format* f = CellFormat(look, back, Col, split, splitWrap, numFormat, block ? index : -1, shows);

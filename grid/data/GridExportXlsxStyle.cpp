@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "grid/data/GridImportBook.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::xlsxexport {
@@ -447,7 +448,15 @@ lxw_format* TStyleBook::Make(const TCellStyle& S) {
     format_set_diag_border(f, S.Diagonal.Style);
     format_set_diag_color(f, S.Diagonal.Color == 0 ? lxw_color_t{LXW_COLOR_BLACK} : S.Diagonal.Color);
   }
-  if (!S.NumFormat.empty()) format_set_num_format(f, S.NumFormat.c_str());
+  if (!S.NumFormat.empty()) {
+    // A spreadsheet's built-in format goes out as its number, which
+    // readers know it by; the library knows some of them by other texts.
+    uint8_t builtin = 0;
+    for (uint8_t id = 1; id <= 49 && !builtin; ++id)
+      if (gridimport::BuiltinNumberFormat(id) == S.NumFormat) builtin = id;
+    if (builtin) format_set_num_format_index(f, builtin);
+    else format_set_num_format(f, S.NumFormat.c_str());
+  }
   return f;
 }
 

@@ -18,6 +18,7 @@
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelColumnTitle.h"
+#include "grid/cellmodel/NumberFormatCode.h"
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/cellmodel/CellRecSides.h"
 #include "grid/core/UpdateBatch.h"
@@ -409,7 +410,28 @@ struct TLook {
   THorAlign Hor = haGeneral;
   TVerAlign Ver = vaDefault;
   bool Wrap = false, Shrink = false;
+  String Code16;       // the code as a cell keeps it
+  bool Plain = false;  // a code whose numbers the grid's own formats show alike
 };
+
+// Codes the grid's value types show exactly as the sheet does for every
+// number: General, fixed decimals with or without grouping (and the room
+// after them the grid's own export leaves), per cent, and the grid's own
+// date form; no cell needs such a code.
+bool PlainNumberCode(std::string_view Code) {
+  if (Code.empty() || Code == "General" || Code == "@" || Code == "yyyy-mm-dd" || Code == "yyyy\\-mm\\-dd") return true;
+  std::string_view rest = Code;
+  if (rest.ends_with("_ ")) rest.remove_suffix(2);
+  if (rest.starts_with("#,##0")) rest.remove_prefix(5);
+  else if (rest.starts_with("0")) rest.remove_prefix(1);
+  else return false;
+  if (rest.starts_with(".")) {
+    rest.remove_prefix(1);
+    if (!rest.starts_with("0")) return false;
+    while (rest.starts_with("0")) rest.remove_prefix(1);
+  }
+  return rest.empty() || rest == "%";
+}
 
 bool SameFont(const TImportFont& a, const TImportFont& b) {
   return a.Name == b.Name && a.Size == b.Size && a.HasColor == b.HasColor && (!a.HasColor || a.Color == b.Color) &&
@@ -434,7 +456,7 @@ class TLooks {
     return *f;
   }
   const TLook& Get(uint32_t Xf) {
-    static const TLook plain{true, {}, {}, nullptr, nullptr, nullptr, haGeneral, vaDefault, false, false};
+    static const TLook plain{true, {}, {}, nullptr, nullptr, nullptr, haGeneral, vaDefault, false, false, {}, true};
     if (Xf >= FLooks.size()) return plain;
     TLook& l = FLooks[Xf];
     if (l.Known) return l;
@@ -459,6 +481,8 @@ class TLooks {
     if (!found) code = BuiltinNumberFormat(x.NumFmt);
     l.Number = ClassifyNumberFormat(code);
     l.Code = code;
+    l.Code16 = Utf8ToString(code);
+    l.Plain = PlainNumberCode(code);
     return l;
   }
 
@@ -961,7 +985,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       const auto keepWhole = [&] {
         if (!entered.empty() && cell->GetText() != entered) cell->SetText(entered);
       };
-      if (withText && (MoneyLook(shown, formula && IsFormulaText(entered) ? 0 : shownValue, s.FCurrency.Symbol))) {
+      const bool money =
+          withText && MoneyLook(shown, formula && IsFormulaText(entered) ? 0 : shownValue, s.FCurrency.Symbol);
+      if (money) {
         cell->SetValueType(vtCurrency);
         cell->SetDigits(shown.Decimals);
         cell->SetThousandSeparators(shown.Thousands);
@@ -969,8 +995,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         // digit columns of a ledger.
         cell->SetShowCurrencyLine(false);
         keepWhole();
-      } else if (withText && !(formula && IsFormulaText(entered))) {
-        cell->SetText(EscapeCellText(Utf8ToString(shown.Text)));
+      } else if (withText) {
+        // Shown through the sheet's code below: the cell keeps its number.
       } else if (numeric && !handled) {
         if (look.Number.Kind == nkFixed) {
           cell->SetValueType(vtFloat);
@@ -984,6 +1010,16 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           keepWhole();
         }
       }
+      // A number, date or time in a format the grid's own formats do not
+      // show as the sheet does (for every value: the cells of one format go
+      // back out alike) keeps its value and shows it through the sheet's
+      // code; a text the sheet holds as a text ("@") stays one, whatever it
+      // reads as.
+      if (!handled && !truth && !money && !look.Plain && !look.Code16.empty() &&
+          (numeric || rec.Kind == ckDate || rec.Kind == ckTime))
+        cell->SetNumberFormat(look.Code16);
+      if (!handled && (rec.Kind == ckString || rec.Kind == ckAuto) && NumberCodeIsText(look.Code16))
+        cell->SetNumberFormat(look.Code16);
       // A sheet shows numbers, dates and times right-aligned unless their
       // format says otherwise.
       const bool rightByValue = (numeric && !truth) || rec.Kind == ckDate || rec.Kind == ckTime;

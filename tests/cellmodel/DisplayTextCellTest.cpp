@@ -4,6 +4,7 @@
 
 #include "grid/cellmodel/TextDraw.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/cellmodel/GridFixture.h"
 #include "tests/cellmodel/InkBounds.h"
 
@@ -24,6 +25,41 @@ TEST(DisplayTextCell, FormulaCellShowsItsValue) {
   // An escaped "=" is shown without its apostrophe.
   c->SetText(u"'=1+2");
   EXPECT_EQ(g.CellDisplayText(0, 0), u"=1+2");
+}
+
+// A spreadsheet's format code shows the cell's value, whatever its value
+// type would show: numbers, the grid's date and time texts, a formula's
+// value; a text goes through the code's section for texts.
+TEST(DisplayTextCell, FormatCodeShowsTheValueAsTheSheetDoes) {
+  struct Case {
+    const char16_t* Stored;
+    const char16_t* Code;
+    const char16_t* Shown;
+  };
+  const Case cases[] = {{u"1.25", u"# ?/?", u"1 1/4"},
+                        {u"2024-02-29", u"d-mmm-yy", u"29-Feb-24"},
+                        {u"2024-02-29 18:30:00", u"m/d/yy h:mm", u"2/29/24 18:30"},
+                        {u"12:30:00", u"h:mm AM/PM", u"12:30 PM"},
+                        {u"36:00:00", u"[h]:mm", u"36:00"},
+                        {u"0", u"0;-0;\"zero\"", u"zero"},
+                        {u"42", u"@", u"42"},
+                        {u"apple", u"0;0;0;\"(\"@\")\"", u"(apple)"},
+                        {u"=2*3", u"0.00E+00", u"6.00E+00"}};
+  TKelGrid g;
+  TCellInfo* c = CellAt(g, 0, 0);
+  for (const Case& k : cases) {
+    c->SetText(k.Stored);
+    c->SetNumberFormat(k.Code);
+    g.RefreshFormula();
+    EXPECT_EQ(g.CellDisplayText(0, 0), k.Shown) << StringToUtf8(k.Code);
+  }
+  // The code wins over the value type; without it the value type shows.
+  c->SetText(u"0.5");
+  c->SetValueType(vtPercent);
+  c->SetNumberFormat(u"0.0");
+  EXPECT_EQ(g.CellDisplayText(0, 0), u"0.5");
+  c->SetNumberFormat(u"");
+  EXPECT_EQ(g.CellDisplayText(0, 0), u"50%");
 }
 
 TEST(DisplayTextCell, DecimalsBeyondTheDigitsAreCutNotRounded) {

@@ -352,6 +352,66 @@ TEST(PersistCellStream, LengthsPastTheEndRaise) {
   EXPECT_NO_THROW(FreshCell(g, 2, 2)->LoadFromStream(&m, false));
 }
 
+// A number format code is the record's last field, written only when the
+// cell has one: records without it keep their bytes, and a record ending
+// before it leaves the cell without one.
+TEST(PersistCellStream, NumberFormatCodeIsTheLastFieldOnlyWhenSet) {
+  TKelGrid g;
+  TCellInfo* src = CellAt(g, 0, 0);
+  FormatCell(src);
+  src->SetText(u"45351");
+  const Bytes without = Record(src);
+  const String code = u"d-mmm-yy;@";
+  src->SetNumberFormat(code);
+  const Bytes with = Record(src);
+  Bytes expected = without;
+  expected.resize(without.size() + 4);
+  PutI32(expected, without.size(), static_cast<int32_t>(code.size() * 2));
+  const auto* units = reinterpret_cast<const uint8_t*>(code.data());
+  expected.insert(expected.end(), units, units + code.size() * 2);
+  EXPECT_EQ(with, expected);
+
+  TMemoryStream m;
+  Fill(m, with);
+  TCellInfo* dst = FreshCell(g, 2, 2);
+  dst->LoadFromStream(&m, false);
+  EXPECT_EQ(dst->GetNumberFormat(), code);
+  const Bytes again = Record(dst);
+  const size_t tail = with.size() - without.size();
+  ASSERT_GT(again.size(), tail);
+  EXPECT_EQ(Bytes(again.end() - static_cast<std::ptrdiff_t>(tail), again.end()),
+            Bytes(with.end() - static_cast<std::ptrdiff_t>(tail), with.end()));
+  Fill(m, without);
+  dst->LoadFromStream(&m, false);
+  EXPECT_EQ(dst->GetNumberFormat(), u"");
+
+  // A code's length past the record's end is damage.
+  Bytes bad = with;
+  PutI32(bad, without.size(), 0x7FFFFFF0);
+  Fill(m, bad);
+  EXPECT_THROW(FreshCell(g, 3, 3)->LoadFromStream(&m, false), EReadError);
+
+  // A grid file keeps it, and one without codes keeps its bytes.
+  TKelGrid plain;
+  plain.SetRows(3);
+  plain.SetCols(3);
+  CellAt(plain, 1, 1)->SetText(u"0.5");
+  TMemoryStream before;
+  plain.SaveToStream(&before, false, true);
+  CellAt(plain, 1, 1)->SetNumberFormat(u"h:mm");
+  TMemoryStream coded;
+  plain.SaveToStream(&coded, false, true);
+  coded.SetPosition(0);
+  TKelGrid back;
+  back.LoadFromStream(&coded);
+  EXPECT_EQ(back.Cells(1, 1)->GetNumberFormat(), u"h:mm");
+  EXPECT_EQ(back.Cells(1, 1)->GetText(), u"0.5");
+  CellAt(back, 1, 1)->SetNumberFormat(u"");
+  TMemoryStream resaved;
+  back.SaveToStream(&resaved, false, true);
+  EXPECT_EQ(Contents(resaved), Contents(before));
+}
+
 TEST(PersistCellStream, PictureBlocksTooShortForAnyPictureRaise) {
   TKelGrid g;
   const Bytes plain = Record(CellAt(g, 0, 0));

@@ -29,11 +29,14 @@ TEST(ImportedMoney, PrintsAsTheSheetShowsIt) {
   bool ok = false;
   RunTool(Python(),
           {"-c",
-           "import sys, openpyxl\n"
+           "import sys, datetime, openpyxl\n"
            "wb = openpyxl.Workbook(); ws = wb.active\n"
            "ws['A1'] = 'Total'; ws['B1'] = 1234.5; ws['B1'].number_format = '\"$\"#,##0.00'\n"
            "ws['A2'] = 'Fee'; ws['B2'] = 19.9; ws['B2'].number_format = '\"$\"#,##0.00'\n"
            "ws['A3'] = 'Tax'; ws['B3'] = 42; ws['B3'].number_format = openpyxl.styles.numbers.BUILTIN_FORMATS[44]\n"
+           "ws['A4'] = 'Refund'; ws['B4'] = -42; ws['B4'].number_format = openpyxl.styles.numbers.BUILTIN_FORMATS[44]\n"
+           "ws['A5'] = 'Due'; ws['B5'] = datetime.date(2024, 2, 29); ws['B5'].number_format = 'd-mmm-yy'\n"
+           "ws['A6'] = 'Share'; ws['B6'] = 1.25; ws['B6'].number_format = '# ?/?'\n"
            "wb.save(sys.argv[1])",
            book},
           ok);
@@ -68,6 +71,12 @@ TEST(ImportedMoney, PrintsAsTheSheetShowsIt) {
   EXPECT_TRUE(text.contains("$19.90")) << text.toStdString();
   // The accounting format the spreadsheet has built in.
   EXPECT_TRUE(text.contains("$42.00")) << text.toStdString();
+  // Formats the grid shows through the sheet's code print as the screen
+  // shows them.
+  for (const auto& [row, shown] : {std::pair<Integer, const char*>{3, "$(42.00)"}, {4, "29-Feb-24"}, {5, "1 1/4"}}) {
+    EXPECT_EQ(StringToUtf8(Trim(g.CellDisplayText(row, 1))), shown) << row;
+    EXPECT_TRUE(text.contains(shown)) << shown << "\n" << text.toStdString();
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID

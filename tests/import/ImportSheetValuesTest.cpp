@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -348,6 +349,87 @@ TEST(ImportSheetValues, FormatsWithTextRoundHalvesAsTheSheetDoes) {
     std::string text = Shown(g, r, 0);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     EXPECT_EQ(text, shown[r]) << r;
+  }
+}
+
+// Formats the grid's own value types do not show as the sheet does: each
+// cell keeps its value and shows it as the sheet shows it, also as
+// LibreOffice writes the same formats, and the export writes the format
+// back, so that openpyxl reads the code and the value it started from. A
+// text held as a text ("@") stays a text.
+TEST(ImportSheetValues, FormatCodesShowAsTheSheetAndGoBackOut) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("codes.xlsx");
+  ASSERT_TRUE(OpenpyxlMade(
+      made,
+      "from openpyxl.styles import numbers\n"
+      "cases = [(datetime.datetime(2024, 2, 29), 'mm-dd-yy'), (datetime.datetime(2024, 2, 29), 'd-mmm-yy'),\n"
+      "         (datetime.time(12, 30), 'h:mm'), (1.25, '# ?/?'), (12345, '0.00E+00'),\n"
+      "         (-42, numbers.BUILTIN_FORMATS[44]), (0, numbers.BUILTIN_FORMATS[44]), (0, '0;-0;\"zero\"'),\n"
+      "         (-5, '0;-0;\"zero\"'), ('42', '@'), (0.75, 'h:mm AM/PM')]\n"
+      "for r, (v, f) in enumerate(cases, 1):\n"
+      "  ws.cell(r, 1, v).number_format = f"));
+  struct Case {
+    const char* Kept;
+    const char* Shown;
+    const char* LibreShown;  // where LibreOffice writes the format otherwise
+  };
+  const Case cases[] = {{"2024-02-29", "02-29-24", "2/29/2024"},
+                        {"2024-02-29", "29-Feb-24", nullptr},
+                        {"12:30:00", "12:30", nullptr},
+                        {"1.25", "1 1/4", nullptr},
+                        {"12345", "1.23E+04", nullptr},
+                        {"-42", "$(42.00)", nullptr},
+                        {"0", "$-", nullptr},
+                        {"0", "zero", nullptr},
+                        {"-5", "-5", nullptr},
+                        {"42", "42", nullptr},
+                        {"18:00:00", "6:00 PM", nullptr}};
+  constexpr Integer n = static_cast<Integer>(std::size(cases));
+  const std::string converted = LibreOfficeConverted(dir, made, "xlsx");
+  TKelGrid g;
+  for (const QString& file : {dir.filePath("lo/codes.xlsx"), made}) {
+    const bool libre = file != made;
+    if (libre && converted.starts_with("skip: ")) continue;
+    SCOPED_TRACE(file.toStdString());
+    ImportWorkbook(g, file.toStdU16String());
+    for (Integer r = 0; r < n; ++r) {
+      EXPECT_EQ(Text(g, r, 0), cases[r].Kept) << r;
+      EXPECT_EQ(StringToUtf8(Trim(g.CellDisplayText(r, 0))),
+                libre && cases[r].LibreShown ? cases[r].LibreShown : cases[r].Shown)
+          << r;
+    }
+  }
+  EXPECT_EQ(g.Cells(9, 0)->GetNumberFormat(), u"@");
+
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const char* formats =
+      "import sys, openpyxl\n"
+      "for c in openpyxl.load_workbook(sys.argv[1]).active['A']:\n"
+      "  print(f'{c.coordinate}\\t{c.value!r} {c.data_type} {c.number_format!r}')";
+  const auto before = PythonFacts(formats, {made});
+  const auto after = PythonFacts(formats, {out});
+  for (Integer r = 0; r < n; ++r) {
+    const std::string ref = "A" + std::to_string(r + 1);
+    ASSERT_TRUE(before.count(ref) && after.count(ref)) << ref;
+    EXPECT_EQ(after.at(ref), before.at(ref)) << ref;
+  }
+  if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
+  // LibreOffice reads the export's values and formats as it read the
+  // workbook they came from.
+  // (The first date's built-in code LibreOffice writes as its own short
+  // date, which the export does not.)
+  const auto libreBefore = PythonFacts(formats, {dir.filePath("lo/codes.xlsx")});
+  QDir().mkpath(dir.filePath("again"));
+  ASSERT_TRUE(QFile::copy(out, dir.filePath("again/codes.xlsx")));
+  ASSERT_EQ(LibreOfficeConverted(dir, dir.filePath("again/codes.xlsx"), "xlsx"), "");
+  const auto libreAfter = PythonFacts(formats, {dir.filePath("lo/codes.xlsx")});
+  for (Integer r = 1; r < n; ++r) {
+    const std::string ref = "A" + std::to_string(r + 1);
+    ASSERT_TRUE(libreBefore.count(ref) && libreAfter.count(ref)) << ref;
+    EXPECT_EQ(libreAfter.at(ref), libreBefore.at(ref)) << ref;
   }
 }
 

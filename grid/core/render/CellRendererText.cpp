@@ -210,7 +210,8 @@ TCellTextResult TCellRenderer::CellObjectText(TCellPaintState& S) {
     else text = ConvertCellText(text);
     if (g->OnGetText) g->OnGetText(g, row, col, text);
     if (!currency) g->AddThousandSept(o, text, g->FRenderCaches.CellData());
-    if (o->GetIsNumber()) {
+    // A format code shows its own decimals.
+    if (o->GetIsNumber() && o->GetNumberFormat().empty()) {
       const Integer p = WidePosEx(u".", text, 1);
       const Integer digits = a.Digits;
       if (p > 0 && static_cast<Integer>(text.size()) - p > digits)

@@ -1,0 +1,39 @@
+// A spreadsheet's number format code, and a value shown through it as the
+// sheet shows it: sections for positive, negative and zero numbers and for
+// texts; digit placeholders (0 # ?), grouping, per cent, scientific and
+// fraction forms, dates and times, quoted literals, escapes, spacing and
+// bracketed colours, conditions and currency symbols.
+#pragma once
+
+#include "platform/rtl/Export.h"
+#include "platform/rtl/Types.h"
+
+namespace kelbox {
+
+// The longest code a cell keeps: a workbook's codes are far shorter (a
+// spreadsheet allows 255 characters).
+inline constexpr size_t MaxNumberFormatCodeLength = 255;
+
+// V as Code shows it. A half rounds away from zero, as the sheet rounds it;
+// a spacing (_x) and a fill (*x) show nothing, since the width of the place
+// the text goes is not known here.
+KELBOX_API String FormatNumberCode(const String& Code, double V);
+
+// A text as Code shows it: its section for texts (the fourth, or a first
+// that holds "@" and nothing for numbers), else the text unchanged.
+KELBOX_API String FormatTextCode(const String& Code, const String& Text);
+
+// Whether Code shows numbers as dates or times (its section for positive
+// numbers names a day, month, year, hour, minute or second).
+KELBOX_API bool NumberCodeShowsDate(const String& Code);
+
+// Whether Code shows a text as a text and nothing else ("@").
+KELBOX_API bool NumberCodeIsText(const String& Code);
+
+// A cell's text as Code shows it: a number, a date or time in the grid's
+// forms (yyyy-mm-dd, hh:nn:ss, both, or hours past a day) through Code's
+// sections for numbers, any other text through its section for texts.
+// Screen and paper both show a cell with a code through this.
+KELBOX_API String ShowCellThroughCode(const String& Code, const String& Text);
+
+}  // namespace kelbox
