@@ -83,6 +83,13 @@ bool TInplaceControl<TBase>::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) 
 }
 
 template <class TBase>
+void TInplaceControl<TBase>::WMMouseWheel(TWMMouseWheel& Message) {
+  if (this->TakeMouseWheel(Message)) return;
+  if (FGrid) FGrid->DefaultHandler(Message.Message());
+  else this->DefaultHandler(Message.Message());
+}
+
+template <class TBase>
 void TInplaceControl<TBase>::WMGetDlgCode(TWMGetDlgCode& Message) {
   TBase::WMGetDlgCode(Message);
   // Tab on the grid's last tab cell goes on to the next control of the form.

@@ -409,12 +409,14 @@ void TControl::WMMouseMove(TWMMouse& Message) {
 }
 
 void TControl::WMMouseWheel(TWMMouseWheel& Message) {
-  TShiftState shift = KeysToShiftState(Message.Keys());
-  if (DoMouseWheel(shift, Message.WheelDelta(), Point(Message.XPos(), Message.YPos()))) {
-    Message.SetResult(1);
-    return;
-  }
-  DefaultHandler(Message.Message());
+  if (!TakeMouseWheel(Message)) DefaultHandler(Message.Message());
+}
+
+bool TControl::TakeMouseWheel(TWMMouseWheel& Message) {
+  const TShiftState shift = KeysToShiftState(Message.Keys());
+  if (!DoMouseWheel(shift, Message.WheelDelta(), Point(Message.XPos(), Message.YPos()))) return false;
+  Message.SetResult(1);
+  return true;
 }
 
 bool TControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {

@@ -184,6 +184,9 @@ class KELBOX_API TControl : public TComponent {
   // One notch: OnMouseWheelDown / OnMouseWheelUp; true when handled.
   virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
   virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+  // Hands the turn of a WM_MOUSEWHEEL to DoMouseWheel; true, with the
+  // message's result set, when it was taken.
+  bool TakeMouseWheel(TWMMouseWheel& Message);
   virtual void Resize();
   // Stores new bounds without moving any window.
   void UpdateBoundsRect(const TRect& R);

@@ -76,18 +76,20 @@ TEST(AutoScrollWheelTest, ANotchScrollsOneLine) {
 TEST(AutoScrollWheelTest, FractionsOfANotchAddUpToALine) {
   struct Case {
     const char* Name;
+    int Start;  // lines scrolled down first
     std::vector<int> Deltas;
     bool OverEditor;
     bool DownHandled;  // the application's OnMouseWheelDown takes the notch
     int Lines, Downs, Ups;
   };
   const Case cases[] = {
-      {"three quarters move nothing yet", {-30, -30, -30}, false, false, 0, 0, 0},
-      {"four quarters move a line", {-30, -30, -30, -30}, false, false, 1, 1, 0},
-      {"six turns of a third move two lines", {-40, -40, -40, -40, -40, -40}, false, false, 2, 2, 0},
-      {"down, then halves back up", {-120, 60, 60}, false, false, 0, 1, 1},
-      {"the application takes the notch", {-120}, false, true, 0, 1, 0},
-      {"halves over the open editor", {-60, -60}, true, false, 1, 1, 0},
+      {"three quarters move nothing yet", 0, {-30, -30, -30}, false, false, 0, 0, 0},
+      {"four quarters move a line", 0, {-30, -30, -30, -30}, false, false, 1, 1, 0},
+      {"six turns of a third move two lines", 0, {-40, -40, -40, -40, -40, -40}, false, false, 2, 2, 0},
+      {"down, then halves back up", 0, {-120, 60, 60}, false, false, 0, 1, 1},
+      {"the application takes the notch", 0, {-120}, false, true, 0, 1, 0},
+      {"halves over the open editor", 0, {-60, -60}, true, false, 1, 1, 0},
+      {"up over the open editor leaves the sheet", 1, {60, 60, 120}, true, false, 1, 0, 2},
   };
   // Where a line and two lines down put the sheet.
   std::vector<Integer> lines;
@@ -109,6 +111,8 @@ TEST(AutoScrollWheelTest, FractionsOfANotchAddUpToALine) {
       Handled = c.DownHandled;
     });
     s.G->SetOnMouseWheelUp([&](TObject*, TShiftState, TPoint, bool&) { ++ups; });
+    for (int i = 0; i < c.Start; ++i) SendMessage(s.G->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    s.Flush();
     QWidget* w = s.W();
     if (c.OverEditor) {
       TKelGridOptions o = s.G->GetOptions();
