@@ -1,7 +1,7 @@
 // The wheel on a control, from Qt's wheel events: OnMouseWheel sees each
 // turn first; the turns it leaves add up, and every whole notch raises
 // OnMouseWheelDown or OnMouseWheelUp; a turn the control does not take
-// goes on to its parent.
+// goes on to its parent. A list box scrolls three lines a notch.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,6 +12,8 @@
 
 #include "platform/controls/CustomControl.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/ListBox.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
 
@@ -78,6 +80,31 @@ TEST(MouseWheel, TurnsAddUpToNotchesAndWhatIsNotTakenGoesToTheParent) {
     EXPECT_EQ(ups, c.Ups);
     EXPECT_EQ(toParent, c.ToParent);
   }
+}
+
+TEST(MouseWheel, AListScrollsThreeLinesANotchAndKeepsItsFractions) {
+  TForm form(nullptr);
+  form.SetBounds(40, 40, 300, 300);
+  auto* list = new TListBox(&form);
+  list->SetParent(&form);
+  list->SetBounds(10, 10, 150, 120);
+  for (int i = 0; i < 60; ++i) list->GetItems()->Add(u"item " + IntToStr(i));
+  int toParent = 0;
+  form.SetOnMouseWheel([&](TObject*, TShiftState, Integer, TPoint, bool& Handled) {
+    ++toParent;
+    Handled = true;
+  });
+  form.Show();
+  ProcessMessages();
+  for (int i = 0; i < 3; ++i) Turn(list, -40);
+  EXPECT_EQ(list->GetTopIndex(), 3);
+  Turn(list, -60);
+  EXPECT_EQ(list->GetTopIndex(), 3);
+  Turn(list, -60);
+  EXPECT_EQ(list->GetTopIndex(), 6);
+  Turn(list, 240);
+  EXPECT_EQ(list->GetTopIndex(), 0);
+  EXPECT_EQ(toParent, 0) << "the list takes every turn over it";
 }
 
 }  // namespace KELBOX_UNITY_ID
