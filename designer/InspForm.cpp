@@ -179,6 +179,12 @@ TfrmInspForm::TfrmInspForm(TComponent* AOwner, HWND ParentHandle) : TForm(AOwner
   FColumnInspector = make(pgColumn);
   FReportInspector = make(pgReport);
   PageControl1->SetTabIndex(pgCell);
+  SetOnMouseWheelDown([this](TObject*, TShiftState Shift, TPoint MousePos, bool& Handled) {
+    FormMouseWheel(true, Shift, MousePos, Handled);
+  });
+  SetOnMouseWheelUp([this](TObject*, TShiftState Shift, TPoint MousePos, bool& Handled) {
+    FormMouseWheel(false, Shift, MousePos, Handled);
+  });
 
   TFont* f = GetFont();
   f->SetName(SInspectorFormFontName);
@@ -291,18 +297,16 @@ void TfrmInspForm::FormDeactivate() {
 }
 
 void TfrmInspForm::ForwardWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-  TInspector* i = ActiveInspector();
-  // A wheel the page leaves unhandled comes back up to this window: it is
-  // not passed down again.
-  if (!i || FWheeling) return;
-  const TFlagGuard wheeling(FWheeling);
-  if (WheelDelta < 0) i->DoMouseWheelDown(Shift, MousePos);
-  else if (WheelDelta > 0) i->DoMouseWheelUp(Shift, MousePos);
+  // Added up with the window's other turns: a whole notch scrolls a line.
+  DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
-bool TfrmInspForm::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-  ForwardWheel(Shift, WheelDelta, MousePos);
-  return true;
+void TfrmInspForm::FormMouseWheel(bool Down, TShiftState Shift, TPoint MousePos, bool& Handled) {
+  if (TInspector* i = ActiveInspector()) {
+    if (Down) i->DoMouseWheelDown(Shift, MousePos);
+    else i->DoMouseWheelUp(Shift, MousePos);
+  }
+  Handled = true;
 }
 
 }  // namespace kelbox

@@ -96,7 +96,8 @@ class KELBOX_API TfrmInspForm : public TForm {
   void FormActivate();
   // Loss of activation: the page shown ends and commits its edit.
   void FormDeactivate();
-  // The wheel turned over the window: the page shown scrolls.
+  // The wheel turned over the window: each whole notch scrolls the page
+  // shown a line.
   void ForwardWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos);
 
  protected:
@@ -105,10 +106,12 @@ class KELBOX_API TfrmInspForm : public TForm {
   void DoHide() override;
   void DoClose(TCloseAction& Action) override;
   void Resize() override;
-  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
 
  private:
   void LayoutPages();
+  // The window's wheel notches (down or up): the page shown scrolls a
+  // line, and the notch is handled.
+  void FormMouseWheel(bool Down, TShiftState Shift, TPoint MousePos, bool& Handled);
   HWND FParentHandle = nullptr;
   TCustomControl* pnlClient = nullptr;
   TInspectorTabs* PageControl1 = nullptr;
@@ -118,7 +121,6 @@ class KELBOX_API TfrmInspForm : public TForm {
              *FReportInspector = nullptr;
   TNotifyEvent FOnTabChange, FOnFormHide;
   QObject* FEventFilter = nullptr;
-  bool FWheeling = false;
 };
 
 }  // namespace kelbox

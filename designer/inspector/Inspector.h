@@ -174,7 +174,6 @@ class KELBOX_API TEditex : public TEdit {
  protected:
   void WMKillFocus(TWMKillFocus& Message) override;
   void CMCancelMode(TMessage& Message) override;
-  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
 
  private:
   TInspector* FOwner;
@@ -277,9 +276,11 @@ class KELBOX_API TInspector : public TCustomControl {
   Integer GetRang(TScrollBarKind Kind);
   Integer Position(TScrollBarKind Kind);
   void SetPosition(Integer Value, TScrollBarKind Kind);
-  // One line down or up, as the wheel does; true (handled).
-  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
-  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+  // One notch of the wheel: a line down or up, then OnMouseWheelDown /
+  // OnMouseWheelUp. True: the page has scrolled, so the notch goes no
+  // further (the window holding the page would scroll it once more).
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
   // ---- parts, for the window that holds the inspector and for tests
   TEditex* GetEditor() const { return Edit1; }
@@ -320,7 +321,6 @@ class KELBOX_API TInspector : public TCustomControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DblClick() override;
   void WMLButtonDblClk(TWMMouse& Message) override;
-  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void WMSize(TWMSize& Message) override;
   void WMVScroll(TWMScroll& Message) override;
   void CMShowingChanged(TMessage& Message) override;
@@ -350,6 +350,11 @@ class KELBOX_API TInspector : public TCustomControl {
   void Edit1KeyPress(Char& Key);
   void Edit1MouseDown();
   void OnEdit1Exit();
+  // The editor's wheel notches: the open drop-down list scrolls a line,
+  // else the page does; either way the notch is handled.
+  void MouseWheelDown(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
+  void MouseWheelUp(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled);
+  void EditorWheel(bool Down, TShiftState Shift, TPoint MousePos, bool& Handled);
   void ComboBtnMouseDown();
   // Sets the row's value from the editor's double-click and commits it.
   void CommitStep(const Variant& Value);

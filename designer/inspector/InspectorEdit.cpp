@@ -35,15 +35,23 @@ void TEditex::CMCancelMode(TMessage& Message) {
   if (sender != this && sender != list && !(sender == FOwner->GetComboPanel() && listOpen)) FOwner->HideList();
 }
 
-bool TEditex::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-  if (!FOwner) return TEdit::DoMouseWheel(Shift, WheelDelta, MousePos);
-  TPopupListBox* list = FOwner->GetListBox();
+void TInspector::MouseWheelDown(TObject*, TShiftState Shift, TPoint MousePos, bool& Handled) {
+  EditorWheel(true, Shift, MousePos, Handled);
+}
+
+void TInspector::MouseWheelUp(TObject*, TShiftState Shift, TPoint MousePos, bool& Handled) {
+  EditorWheel(false, Shift, MousePos, Handled);
+}
+
+void TInspector::EditorWheel(bool Down, TShiftState Shift, TPoint MousePos, bool& Handled) {
+  TPopupListBox* list = GetListBox();
   if (list && list->IsOpen()) {
-    list->Perform(WM_VSCROLL, WheelDelta < 0 ? SB_LINEDOWN : SB_LINEUP, 0);
-    return true;
+    list->Perform(WM_VSCROLL, Down ? SB_LINEDOWN : SB_LINEUP, 0);
+    Handled = true;
+    return;
   }
-  if (WheelDelta < 0) return FOwner->DoMouseWheelDown(Shift, MousePos);
-  return FOwner->DoMouseWheelUp(Shift, MousePos);
+  // Handled, or the notch would go on to this control and scroll it again.
+  Handled = Down ? DoMouseWheelDown(Shift, MousePos) : DoMouseWheelUp(Shift, MousePos);
 }
 
 // ---- keys and presses in the editor

@@ -50,6 +50,12 @@ TInspector::TInspector(TComponent* AOwner)
   Edit1->SetOnKeyPress([this](TObject*, Char& Key) { Edit1KeyPress(Key); });
   Edit1->SetOnMouseDown([this](TObject*, TMouseButton, TShiftState, Integer, Integer) { Edit1MouseDown(); });
   Edit1->SetOnExit([this](TObject*) { OnEdit1Exit(); });
+  Edit1->SetOnMouseWheelDown([this](TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled) {
+    MouseWheelDown(Sender, Shift, MousePos, Handled);
+  });
+  Edit1->SetOnMouseWheelUp([this](TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled) {
+    MouseWheelUp(Sender, Shift, MousePos, Handled);
+  });
 
   EditBtn = new TInspectorButton(this, u"Dot");
   EditBtn->SetParent(this);
@@ -249,21 +255,16 @@ void TInspector::WMVScroll(TWMScroll& Message) {
   if (!ScrollMessage(Message)) TCustomControl::WMVScroll(Message);
 }
 
-bool TInspector::DoMouseWheelDown(TShiftState, TPoint) {
+bool TInspector::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+  TCustomControl::DoMouseWheelDown(Shift, MousePos);
   return true;
 }
 
-bool TInspector::DoMouseWheelUp(TShiftState, TPoint) {
+bool TInspector::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   Perform(WM_VSCROLL, SB_LINEUP, 0);
+  TCustomControl::DoMouseWheelUp(Shift, MousePos);
   return true;
-}
-
-bool TInspector::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  if (WheelDelta < 0) return DoMouseWheelDown(Shift, MousePos);
-  if (WheelDelta > 0) return DoMouseWheelUp(Shift, MousePos);
-  return false;
 }
 
 // ---- the current row

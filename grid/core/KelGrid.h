@@ -1589,14 +1589,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean DragLeavesFrozenPart(const TPoint& P);
 
   // --- the mouse wheel: a line per notch (sideways over the horizontal
-  // bar), or the open drop-down list. MousePos in screen coordinates.
-
- protected:
-  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
-
- public:
-  Boolean DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos);
-  Boolean DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos);
+  // bar), or the open drop-down list. MousePos in screen coordinates. The
+  // application's OnMouseWheelDown / OnMouseWheelUp comes first and its
+  // answer is the answer, unless the sheet scrolls.
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   // The screen rectangle of Wnd's horizontal bar (Kind 0), vertical bar (1)
   // or the box between them (3); empty when absent.
   static void GetScrollBarRect(HWND Wnd, Integer Kind, TRect& R);

@@ -110,6 +110,9 @@ class KELBOX_API TInplaceRichEdit : public TBaseRichEdit, protected TMultiLineCe
   void KeyUp(Word& Key, TShiftState Shift) override;
   void DblClick() override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  // What the grid leaves of a turn goes on where the grid sends it, not
+  // back to the grid (the editor's parent) for a second time.
+  void WMMouseWheel(TWMMouseWheel& Message) override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;
   void DocumentChanged() override;
   void WMPaste(TMessage& Message);

@@ -38,7 +38,8 @@ enum TFormulaTokKind : uint8_t {
   fxRParen,
   fxComma,
   fxRefError,
-  fxOutside  // a reference to a cell no grid has (A0, ABCD1): an empty cell
+  fxOutside  // a reference to a cell no grid has (A0, ABCD1): an empty cell; its
+             // place held one line past what a reference reaches (row 0 is -1)
 };
 
 struct TFormulaTok {

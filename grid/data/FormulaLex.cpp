@@ -147,6 +147,10 @@ bool LexFormula(const String& S, std::vector<TFormulaTok>& Tokens, String& Error
       } else if (outside) {
         t = ref;
         t.Kind = fxOutside;
+        // Where it lies, held one line past what a reference reaches (row 0
+        // is -1), so that a range may end there.
+        t.Row1 = t.Row2 = static_cast<int32_t>(std::min<int64_t>(row - 1, MaxFormulaRefRow));
+        t.Col1 = t.Col2 = std::min(col, MaxFormulaRefCol + 1);
         end = i + static_cast<size_t>(ref.Len);
       } else if (c == u'$') {
         if (!Tolerant) {

@@ -13,6 +13,24 @@ namespace {
 // Token positions the cutting visited on this thread.
 thread_local uint64_t tCompileSteps = 0;
 
+// A reference, or a cell no grid has (A0, ABCD1), may end a range.
+bool IsRangeEnd(const TFormulaTok& T) { return T.Kind == fxRef || T.Kind == fxOutside; }
+
+// A range with an end no grid has reads the cells of its block that a grid
+// can have, as any range passes over the lines past the grid: the block
+// is cut to what a reference reaches. A block with nothing left there
+// reads no cell (the row above the first).
+void HoldInsideReferences(TFormulaTok& R) {
+  if (R.Row2 < 0 || R.Row1 >= MaxFormulaRefRow || R.Col1 > MaxFormulaRefCol) {
+    R.Row1 = R.Row2 = -1;
+    R.Col1 = R.Col2 = 0;
+    return;
+  }
+  R.Row1 = std::max(R.Row1, 0);
+  R.Row2 = std::min(R.Row2, MaxFormulaRefRow - 1);
+  R.Col2 = std::min(R.Col2, MaxFormulaRefCol);
+}
+
 }  // namespace
 
 uint64_t FormulaCompileSteps() { return tCompileSteps; }
@@ -54,18 +72,21 @@ bool PrepareFormulaTokens(std::vector<TFormulaTok>& In, std::vector<TFormulaTok>
       Error = u"Compile error: malformed range.";
       return false;
     }
-    if (t.Kind == fxRef && i + 2 < In.size() && In[i + 1].Kind == fxColon) {
+    if (IsRangeEnd(t) && i + 2 < In.size() && In[i + 1].Kind == fxColon) {
       TFormulaTok range = t;
       range.Kind = fxRange;
       size_t j = i, ends = 1;
-      while (j + 2 < In.size() && In[j + 1].Kind == fxColon && In[j + 2].Kind == fxRef) {
+      bool outside = t.Kind == fxOutside;
+      while (j + 2 < In.size() && In[j + 1].Kind == fxColon && IsRangeEnd(In[j + 2])) {
         j += 2;
         ++ends;
+        outside = outside || In[j].Kind == fxOutside;
         range.Row1 = std::min(range.Row1, In[j].Row1);
         range.Row2 = std::max(range.Row2, In[j].Row1);
         range.Col1 = std::min(range.Col1, In[j].Col1);
         range.Col2 = std::max(range.Col2, In[j].Col1);
       }
+      if (outside) HoldInsideReferences(range);
       const TFormulaTok& last = In[j];
       range.Len = last.Pos + last.Len - t.Pos;
       // The "$" marks stay with the ends they were written at only where

@@ -73,6 +73,23 @@ bool TInplaceControl<TBase>::DoMouseWheel(TShiftState Shift, Integer WheelDelta,
 }
 
 template <class TBase>
+bool TInplaceControl<TBase>::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  return FGrid ? FGrid->DoMouseWheelDown(Shift, MousePos) : false;
+}
+
+template <class TBase>
+bool TInplaceControl<TBase>::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  return FGrid ? FGrid->DoMouseWheelUp(Shift, MousePos) : false;
+}
+
+template <class TBase>
+void TInplaceControl<TBase>::WMMouseWheel(TWMMouseWheel& Message) {
+  if (this->TakeMouseWheel(Message)) return;
+  if (FGrid) FGrid->DefaultHandler(Message.Message());
+  else this->DefaultHandler(Message.Message());
+}
+
+template <class TBase>
 void TInplaceControl<TBase>::WMGetDlgCode(TWMGetDlgCode& Message) {
   TBase::WMGetDlgCode(Message);
   // Tab on the grid's last tab cell goes on to the next control of the form.

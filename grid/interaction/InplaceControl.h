@@ -47,7 +47,14 @@ class KELBOX_API TInplaceControl : public TBase {
   friend class TCustomKelGrid;
   void WndProc(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // The wheel is the grid's: a turn, or a notch, goes to the grid's own
+  // handling (false without a grid).
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  // What the grid leaves of a turn goes on where the grid sends it, not
+  // back to the grid (the editor's parent) for a second time.
+  void WMMouseWheel(TWMMouseWheel& Message) override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;
   // Only the editor's own move and hide show and hide it.
   void CMShowingChanged(TMessage&) override {}

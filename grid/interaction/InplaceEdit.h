@@ -201,6 +201,8 @@ class KELBOX_API TInplaceSpinEditor : public TInplaceEditorList {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void WMKillFocus(TWMKillFocus& Message) override;
   void WMCancelMode(TWMCancelMode& Message) override;
   void PaintButtonArea() override;
@@ -209,6 +211,8 @@ class KELBOX_API TInplaceSpinEditor : public TInplaceEditorList {
 
  private:
   void Step(Boolean Up);
+  // The cell may be stepped: a cell of the grid that is not read-only.
+  Boolean CanStep();
   void StopSpin();
   TValueType ValueType();
 

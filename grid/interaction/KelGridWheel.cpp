@@ -1,8 +1,5 @@
 // The mouse wheel: one line per notch, sideways over the horizontal scroll
 // bar, or the open drop-down list instead of the sheet.
-#include <algorithm>
-#include <cstdlib>
-
 #include "grid/cellmodel/Bits.h"
 #include "grid/core/KelGrid.h"
 #include "grid/interaction/InplaceEdit.h"
@@ -60,7 +57,7 @@ Boolean TCustomKelGrid::WheelNotch(Boolean Down, Boolean Handled, const TPoint& 
     return Handled;
   }
   // Turning up with an editor open leaves the sheet where it is.
-  if (Handled || FCounters.Painting() || (!Down && FEditors.EditorMode())) return Handled;
+  if (Handled || FCounters.Painting() || (!Down && FEditors.EditorMode()) || !HandleAllocated()) return Handled;
   TRect bar;
   GetScrollBarRect(GetHandle(), 0, bar);
   if (!bar.IsEmpty() && PtInInflatedRect(bar, MousePos))
@@ -69,23 +66,12 @@ Boolean TCustomKelGrid::WheelNotch(Boolean Down, Boolean Handled, const TPoint& 
   return true;
 }
 
-Boolean TCustomKelGrid::DoMouseWheelDown(TShiftState, const TPoint& MousePos) {
-  return WheelNotch(true, false, MousePos);
+bool TCustomKelGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  return WheelNotch(true, TCustomControl::DoMouseWheelDown(Shift, MousePos), MousePos);
 }
 
-Boolean TCustomKelGrid::DoMouseWheelUp(TShiftState, const TPoint& MousePos) {
-  return WheelNotch(false, false, MousePos);
-}
-
-bool TCustomKelGrid::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-  // The application's OnMouseWheel comes first; what it handles is done.
-  const Boolean handled = TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos);
-  if (handled || WheelDelta == 0 || !HandleAllocated()) return handled;
-  const Integer notches = std::max(1, std::abs(WheelDelta) / 120);
-  Boolean any = false;
-  for (Integer i = 0; i < notches; ++i)
-    any = (WheelDelta < 0 ? DoMouseWheelDown(Shift, MousePos) : DoMouseWheelUp(Shift, MousePos)) || any;
-  return any;
+bool TCustomKelGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  return WheelNotch(false, TCustomControl::DoMouseWheelUp(Shift, MousePos), MousePos);
 }
 
 }  // namespace kelbox

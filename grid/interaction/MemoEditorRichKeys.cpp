@@ -207,6 +207,12 @@ bool TInplaceRichEdit::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoin
   return GridMouseWheel(Shift, WheelDelta, MousePos);
 }
 
+void TInplaceRichEdit::WMMouseWheel(TWMMouseWheel& Message) {
+  if (TakeMouseWheel(Message)) return;
+  if (TCustomKelGrid* grid = GetGrid()) grid->DefaultHandler(Message.Message());
+  else DefaultHandler(Message.Message());
+}
+
 void TInplaceRichEdit::DefaultHandler(TMessage& Message) {
   switch (Message.Msg) {
     case WM_KEYDOWN:

@@ -99,8 +99,7 @@ void TInplaceSpinEditor::PaintButtonArea() {
 }
 
 void TInplaceSpinEditor::KeyDown(Word& Key, TShiftState Shift) {
-  if ((Key == VK_UP || Key == VK_DOWN) && FGrid && !FGrid->ErrorRowCol(FRow, FCol) &&
-      !FGrid->CellReadOnly(EnsureCellAt(*FGrid, FRow, FCol))) {
+  if ((Key == VK_UP || Key == VK_DOWN) && CanStep()) {
     Step(Key == VK_UP);
     Key = 0;
     return;
@@ -108,11 +107,27 @@ void TInplaceSpinEditor::KeyDown(Word& Key, TShiftState Shift) {
   TInplaceEditorList::KeyDown(Key, Shift);
 }
 
+Boolean TInplaceSpinEditor::CanStep() {
+  return FGrid && !FGrid->ErrorRowCol(FRow, FCol) && !FGrid->CellReadOnly(EnsureCellAt(*FGrid, FRow, FCol));
+}
+
 bool TInplaceSpinEditor::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-  if (!FGrid || FGrid->ErrorRowCol(FRow, FCol) || FGrid->CellReadOnly(EnsureCellAt(*FGrid, FRow, FCol)) ||
-      WheelDelta == 0)
-    return TInplaceEditorList::DoMouseWheel(Shift, WheelDelta, MousePos);
-  Step(WheelDelta > 0);
+  if (!CanStep() || WheelDelta == 0) return TInplaceEditorList::DoMouseWheel(Shift, WheelDelta, MousePos);
+  // The control's own wheel handling, not the grid's: each whole notch is
+  // one step, and the fractions of one wait here for the rest of it.
+  TCustomMaskEdit::DoMouseWheel(Shift, WheelDelta, MousePos);
+  return true;
+}
+
+bool TInplaceSpinEditor::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (!CanStep()) return TInplaceEditorList::DoMouseWheelDown(Shift, MousePos);
+  Step(false);
+  return true;
+}
+
+bool TInplaceSpinEditor::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (!CanStep()) return TInplaceEditorList::DoMouseWheelUp(Shift, MousePos);
+  Step(true);
   return true;
 }
 

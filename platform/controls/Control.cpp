@@ -409,17 +409,43 @@ void TControl::WMMouseMove(TWMMouse& Message) {
 }
 
 void TControl::WMMouseWheel(TWMMouseWheel& Message) {
-  TShiftState shift = KeysToShiftState(Message.Keys());
-  if (DoMouseWheel(shift, Message.WheelDelta(), Point(Message.XPos(), Message.YPos()))) {
-    Message.SetResult(1);
-    return;
-  }
-  DefaultHandler(Message.Message());
+  if (!TakeMouseWheel(Message)) DefaultHandler(Message.Message());
+}
+
+bool TControl::TakeMouseWheel(TWMMouseWheel& Message) {
+  const TShiftState shift = KeysToShiftState(Message.Keys());
+  if (!DoMouseWheel(shift, Message.WheelDelta(), Point(Message.XPos(), Message.YPos()))) return false;
+  Message.SetResult(1);
+  return true;
 }
 
 bool TControl::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
   bool handled = false;
   if (FOnMouseWheel) FOnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (handled) return true;
+  // High-resolution wheels and touchpads send fractions of a notch: they
+  // add up, and only a whole notch moves anything.
+  FWheelAccumulator += WheelDelta;
+  if (FWheelAccumulator > -WHEEL_DELTA && FWheelAccumulator < WHEEL_DELTA) return FWheelTaken;
+  bool taken = false;
+  while (FWheelAccumulator <= -WHEEL_DELTA || FWheelAccumulator >= WHEEL_DELTA) {
+    const bool down = FWheelAccumulator < 0;
+    FWheelAccumulator += down ? WHEEL_DELTA : -WHEEL_DELTA;
+    taken = (down ? DoMouseWheelDown(Shift, MousePos) : DoMouseWheelUp(Shift, MousePos)) || taken;
+  }
+  FWheelTaken = taken;
+  return taken;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (FOnMouseWheelDown) FOnMouseWheelDown(this, Shift, MousePos, handled);
+  return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (FOnMouseWheelUp) FOnMouseWheelUp(this, Shift, MousePos, handled);
   return handled;
 }
 

@@ -27,6 +27,8 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, Integer X, Integer Y)>;
 using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled)>;
+// One whole notch of the wheel, down or up.
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 
 // What CM_HINTSHOW carries (LParam points at it): the handler may change
 // the text, where and how long it shows, or veto the hint (Result
@@ -151,6 +153,8 @@ class KELBOX_API TControl : public TComponent {
   void SetOnMouseUp(TMouseEvent E) { FOnMouseUp = std::move(E); }
   void SetOnMouseMove(TMouseMoveEvent E) { FOnMouseMove = std::move(E); }
   void SetOnMouseWheel(TMouseWheelEvent E) { FOnMouseWheel = std::move(E); }
+  void SetOnMouseWheelDown(TMouseWheelUpDownEvent E) { FOnMouseWheelDown = std::move(E); }
+  void SetOnMouseWheelUp(TMouseWheelUpDownEvent E) { FOnMouseWheelUp = std::move(E); }
   void SetOnResize(TNotifyEvent E) { FOnResize = std::move(E); }
   void SetOnMouseEnter(TNotifyEvent E) { FOnMouseEnter = std::move(E); }
   void SetOnMouseLeave(TNotifyEvent E) { FOnMouseLeave = std::move(E); }
@@ -170,7 +174,19 @@ class KELBOX_API TControl : public TComponent {
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  // A turn of the wheel (MousePos in screen coordinates): OnMouseWheel
+  // first; what it leaves is added to the turns before it, and every whole
+  // notch (WHEEL_DELTA) calls DoMouseWheelDown or DoMouseWheelUp. True when
+  // the turn was taken; false sends it on to the parent. A turn short of a
+  // notch is taken when this control took its last notch, so that a
+  // touchpad's small steps stay with the control they scroll.
   virtual bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos);
+  // One notch: OnMouseWheelDown / OnMouseWheelUp; true when handled.
+  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+  // Hands the turn of a WM_MOUSEWHEEL to DoMouseWheel; true, with the
+  // message's result set, when it was taken.
+  bool TakeMouseWheel(TWMMouseWheel& Message);
   virtual void Resize();
   // Stores new bounds without moving any window.
   void UpdateBoundsRect(const TRect& R);
@@ -233,11 +249,16 @@ class KELBOX_API TControl : public TComponent {
   TMouseEvent FOnMouseDown, FOnMouseUp;
   TMouseMoveEvent FOnMouseMove;
   TMouseWheelEvent FOnMouseWheel;
+  TMouseWheelUpDownEvent FOnMouseWheelDown, FOnMouseWheelUp;
 
  private:
   void DoMouseDown(TWMMouse& Message, TMouseButton Button, TShiftState Shift);
   void DoMouseUp(TWMMouse& Message, TMouseButton Button);
   bool FFontChanging = false;
+  // The wheel turns not yet making a whole notch (below WHEEL_DELTA either
+  // way), and whether the last whole notch was taken.
+  Integer FWheelAccumulator = 0;
+  bool FWheelTaken = false;
 };
 
 // The control that holds the mouse for a non-windowed control.

@@ -298,8 +298,17 @@ void TCustomListBox::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 bool TCustomListBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  SetTopIndex(FTopIndex - WheelDelta / 120 * 3);
+  TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos);
+  return true;
+}
+
+bool TCustomListBox::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (!TCustomControl::DoMouseWheelDown(Shift, MousePos)) SetTopIndex(FTopIndex + 3);
+  return true;
+}
+
+bool TCustomListBox::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (!TCustomControl::DoMouseWheelUp(Shift, MousePos)) SetTopIndex(FTopIndex - 3);
   return true;
 }
 

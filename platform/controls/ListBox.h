@@ -74,7 +74,11 @@ class KELBOX_API TCustomListBox : public TCustomControl {
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Every turn over the control is its own; a whole notch scrolls three
+  // lines.
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void WMVScroll(TWMScroll& Message) override;
   void WMSize(TWMSize& Message) override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;

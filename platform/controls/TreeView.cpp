@@ -543,8 +543,17 @@ void TCustomTreeView::WMSize(TWMSize& Message) {
 }
 
 bool TCustomTreeView::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  SetTopRow(FTopRow - WheelDelta / 120 * 3);
+  TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos);
+  return true;
+}
+
+bool TCustomTreeView::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (!TCustomControl::DoMouseWheelDown(Shift, MousePos)) SetTopRow(FTopRow + 3);
+  return true;
+}
+
+bool TCustomTreeView::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (!TCustomControl::DoMouseWheelUp(Shift, MousePos)) SetTopRow(FTopRow - 3);
   return true;
 }
 

@@ -207,8 +207,17 @@ void TDBMemo::WMSize(TWMSize& Message) {
 }
 
 bool TDBMemo::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  SetTopLine(FTopLine - WheelDelta / 120 * 3);
+  TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos);
+  return true;
+}
+
+bool TDBMemo::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (!TCustomControl::DoMouseWheelDown(Shift, MousePos)) SetTopLine(FTopLine + 3);
+  return true;
+}
+
+bool TDBMemo::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (!TCustomControl::DoMouseWheelUp(Shift, MousePos)) SetTopLine(FTopLine - 3);
   return true;
 }
 

@@ -101,7 +101,11 @@ class KELBOX_API TDBMemo : public TCustomControl {
   void WMGetDlgCode(TWMGetDlgCode& Message) override;
   void WMVScroll(TWMScroll& Message) override;
   void WMSize(TWMSize& Message) override;
+  // Every turn over the control is its own; a whole notch scrolls three
+  // lines.
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
  private:
   void DataChange();

@@ -253,6 +253,14 @@ TEST(DesignInspForm, WheelAndLossOfActivationReachThePageShown) {
   QCoreApplication::sendEvent(boxWidget, &down);
   EXPECT_LT(cell->GetTopOff(), top);
   EXPECT_EQ(box->GetItemIndex(), 0);
+  // Halves of a notch add up to one line.
+  const Integer one = cell->GetTopOff();
+  QWheelEvent half(at, boxWidget->mapToGlobal(at), QPoint(), QPoint(0, -60), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(boxWidget, &half);
+  EXPECT_EQ(cell->GetTopOff(), one);
+  QCoreApplication::sendEvent(boxWidget, &half);
+  EXPECT_EQ(cell->GetTopOff(), one - (top - one));
   // On another page the wheel leaves the cell page alone.
   f->SetActivePage(TfrmInspForm::pgGrid);
   const Integer scrolled = cell->GetTopOff();

@@ -330,6 +330,46 @@ TEST_F(InspectorControl, TheWheelScrollsByRowsAndARowMadeCurrentComesIntoView) {
   EXPECT_EQ(Insp->Position(sbVertical), 3 * 16 + 1 - 16);
 }
 
+// Over the editor the wheel scrolls the page a line a notch, fractions of
+// a notch added up, or the open drop-down list instead of the page.
+TEST_F(InspectorControl, TheWheelOverTheEditorScrollsThePageOrItsOpenList) {
+  Insp->BeginUpdate();
+  for (int i = 0; i < 40; ++i)
+    Insp->AddProperty(u"Extra" + IntToStr(i), Variant(i), dtInteger, nullptr, {}, nullptr, Variant(i), ssOpen);
+  Insp->EndUpdate();
+  ProcessMessages();
+  // To the editor's window, where a turn the line edit leaves arrives.
+  const auto turn = [this](int Delta) {
+    QWidget* w = W(Insp->GetEditor());
+    QWheelEvent e(QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+    ProcessMessages();
+  };
+  Click(30, RowY(5));
+  OpenList();
+  TPopupListBox* l = Insp->GetListBox();
+  ASSERT_TRUE(l->IsOpen());
+  const Integer top = l->GetTopIndex();
+  turn(-120);
+  EXPECT_EQ(l->GetTopIndex(), top + 1);
+  EXPECT_EQ(Insp->Position(sbVertical), 0) << "the list scrolled, not the page";
+  OpenList();
+  ASSERT_FALSE(l->IsOpen());
+
+  struct Case {
+    std::vector<int> Deltas;
+    Integer Lines;  // the page's lines scrolled after them, from the start
+  };
+  const Case cases[] = {
+      {{-40, -40}, 0}, {{-40}, 1}, {{-60, -60, -120}, 3}, {{120}, 2}, {{30, 30, 30, 30, 240}, 0},
+  };
+  for (const Case& c : cases) {
+    for (int d : c.Deltas) turn(d);
+    EXPECT_EQ(Insp->Position(sbVertical), c.Lines * 16) << c.Lines;
+  }
+}
+
 TEST_F(InspectorControl, ValuesOtherThanTheDefaultAreBoldAndColoursHaveASwatch) {
   // Rows 4 and 7 both show "20"; only row 7 differs from its default.
   Insp->SetItemIndex(0);

@@ -277,6 +277,43 @@ TEST(FormulaEvalTest, ReferencesToCellsNoGridHasReadAsEmpty) {
   }
 }
 
+// A range may end at a cell no grid has, as a reference may name one: it
+// reads the cells of its block that lie in the grid (the lines past it
+// are passed over, adding no empty item), and follows changes to them.
+TEST(FormulaEvalTest, ARangeEndingOutsideTheGridReadsTheCellsInside) {
+  struct Case {
+    const char* Formula;
+    const char* Value;
+  };
+  const std::vector<Case> cases = {
+      {"=SUM(A0:A3)", "6"},         {"=SUM(A3:A0)", "6"},     {"=AVG(A0:A3)", "2"},      {"=MIN(A0:A3)", "1"},
+      {"=SUM(A2:A200000000)", "5"}, {"=SUM(A1:ABCD1)", "11"}, {"=SUM($A$0:B2)", "33"},   {"=SUM(A0:A2:B3)", "36"},
+      {"=SUM(A0:A3)+A0", "6"},      {"=SUM(A0:B0)", "0"},     {"=SUM(A0:ABCD0,4)", "4"}, {"=SUM(ABCD1:ABCE8,A1)", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Formula);
+    Sheet g;
+    g.Put("A1", "1");
+    g.Put("A2", "2");
+    g.Put("A3", "3");
+    g.Put("B1", "10");
+    g.Put("B2", "20");
+    g.Put("E5", c.Formula);
+    EXPECT_FALSE(g.HasError("E5")) << g.Value("E5");
+    EXPECT_EQ(g.Value("E5"), c.Value);
+  }
+  Sheet g;
+  g.Put("A2", "2");
+  g.Put("E5", "=SUM(A0:A3)");
+  g.Put("A2", "7");
+  EXPECT_EQ(g.Value("E5"), "7") << "a change inside the block is followed";
+  // Still malformed: a range needs two ends and a delimiter on each side.
+  for (const char* bad : {"=SUM(A0:)", "=A0:A3", "=SUM(A0:A3+1)"}) {
+    g.Put("E6", bad);
+    EXPECT_TRUE(g.HasError("E6")) << bad;
+  }
+}
+
 // Past six letters or a 32-bit row the number a reference would make does
 // not fit: the text stays a name.
 TEST(FormulaEvalTest, LettersOrRowsPastTheGridAreNamesNotCells) {

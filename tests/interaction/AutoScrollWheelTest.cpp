@@ -17,14 +17,18 @@ namespace kelbox::test {
 namespace {
 namespace KELBOX_UNITY_ID {
 
+// A turn of Delta (120 a notch) over the widget W.
+void Turn(NavSheet& S, QWidget* W, int Delta, QPoint Global) {
+  QWheelEvent e(W->mapFromGlobal(QPointF(Global)), QPointF(Global), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(W, &e);
+  S.Flush();
+}
+
 // The wheel turned over the grid (Focus: the grid has the keyboard too).
 void Wheel(NavSheet& S, int Notches, QPoint Global, bool Focus = true) {
   if (Focus) S.G->SetFocus();
-  QWidget* w = S.W();
-  QWheelEvent e(w->mapFromGlobal(QPointF(Global)), QPointF(Global), QPoint(), QPoint(0, Notches * 120), Qt::NoButton,
-                Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(w, &e);
-  S.Flush();
+  Turn(S, S.W(), Notches * 120, Global);
 }
 
 QPoint Centre(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
@@ -64,6 +68,71 @@ TEST(AutoScrollWheelTest, ANotchScrollsOneLine) {
   s.G->SetOnMouseWheel([](TObject*, TShiftState, Integer, TPoint, bool& Handled) { Handled = true; });
   Wheel(s, -1, inside);
   EXPECT_EQ(GetScrollPos(h, SB_VERT), 0);
+}
+
+// Fractions of a notch, as high-resolution wheels and touchpads send them,
+// add up to a line, over the sheet and over its open editor; the
+// application's notch handler comes first.
+TEST(AutoScrollWheelTest, FractionsOfANotchAddUpToALine) {
+  struct Case {
+    const char* Name;
+    int Start;  // lines scrolled down first
+    std::vector<int> Deltas;
+    bool OverEditor;
+    bool DownHandled;  // the application's OnMouseWheelDown takes the notch
+    int Lines, Downs, Ups;
+  };
+  const Case cases[] = {
+      {"three quarters move nothing yet", 0, {-30, -30, -30}, false, false, 0, 0, 0},
+      {"four quarters move a line", 0, {-30, -30, -30, -30}, false, false, 1, 1, 0},
+      {"six turns of a third move two lines", 0, {-40, -40, -40, -40, -40, -40}, false, false, 2, 2, 0},
+      {"down, then halves back up", 0, {-120, 60, 60}, false, false, 0, 1, 1},
+      {"the application takes the notch", 0, {-120}, false, true, 0, 1, 0},
+      {"halves over the open editor", 0, {-60, -60}, true, false, 1, 1, 0},
+      {"up over the open editor leaves the sheet", 1, {60, 60, 120}, true, false, 1, 0, 2},
+  };
+  // Where a line and two lines down put the sheet.
+  std::vector<Integer> lines;
+  {
+    NavSheet ref(200, 40, gtExcel);
+    for (int i = 0; i < 3; ++i) {
+      lines.push_back(GetScrollPos(ref.G->GetHandle(), SB_VERT));
+      SendMessage(ref.G->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+      ref.Flush();
+    }
+  }
+  ASSERT_LT(lines[0], lines[1]);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NavSheet s(200, 40, gtExcel);
+    int downs = 0, ups = 0;
+    s.G->SetOnMouseWheelDown([&](TObject*, TShiftState, TPoint, bool& Handled) {
+      ++downs;
+      Handled = c.DownHandled;
+    });
+    s.G->SetOnMouseWheelUp([&](TObject*, TShiftState, TPoint, bool&) { ++ups; });
+    for (int i = 0; i < c.Start; ++i) SendMessage(s.G->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    s.Flush();
+    QWidget* w = s.W();
+    if (c.OverEditor) {
+      TKelGridOptions o = s.G->GetOptions();
+      o.Include(kgoEditing);
+      s.G->SetOptions(o);
+      s.Focus(3, 1);
+      s.Key(Qt::Key_F2);
+      ASSERT_TRUE(s.G->GetEditorMode());
+      auto* editor = dynamic_cast<TWinControl*>(s.G->GetInplaceEditor());
+      ASSERT_NE(editor, nullptr);
+      w = GetWindowWidget(editor->GetHandle());
+    }
+    TRect win;
+    GetWindowRect(s.G->GetHandle(), &win);
+    const QPoint at(win.Left + 100, win.Top + 100);
+    for (int d : c.Deltas) Turn(s, w, d, at);
+    EXPECT_EQ(GetScrollPos(s.G->GetHandle(), SB_VERT), lines[static_cast<size_t>(c.Lines)]);
+    EXPECT_EQ(downs, c.Downs);
+    EXPECT_EQ(ups, c.Ups);
+  }
 }
 
 TEST(AutoScrollWheelTest, ADragPastTheWindowScrollsTheSheetAfterThePointer) {

@@ -240,9 +240,10 @@ TEST_P(CellEditorKeys, KeyUpsDoubleClicksAndTheWheelReachTheGrid) {
     if (Key == 'X') log.push_back("grid key-up");
   });
   s.G->SetOnDblClick([&](TObject*) { log.push_back("grid double click"); });
+  bool take = true;
   s.G->SetOnMouseWheel([&](TObject*, TShiftState, Integer Delta, TPoint, bool& Handled) {
     log.push_back("grid wheel " + std::to_string(Delta));
-    Handled = true;
+    Handled = take;
   });
   s.Open(byF2);
   ASSERT_TRUE(s.G->GetEditorMode());
@@ -271,6 +272,14 @@ TEST_P(CellEditorKeys, KeyUpsDoubleClicksAndTheWheelReachTheGrid) {
   s.Flush();
   EXPECT_EQ(log, std::vector<std::string>{"grid wheel -120"});
   EXPECT_TRUE(s.G->GetEditorMode());
+  // A turn the grid leaves goes on past it, not back to it.
+  log.clear();
+  take = false;
+  QWheelEvent half(QPointF(3, 3), s.TextArea()->mapToGlobal(QPointF(3, 3)), QPoint(), QPoint(0, 60), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(s.TextArea(), &half);
+  s.Flush();
+  EXPECT_EQ(log, std::vector<std::string>{"grid wheel 60"});
 }
 
 INSTANTIATE_TEST_SUITE_P(MemoAndRich, CellEditorKeys, testing::Values(ctMemo, ctRichEdit),

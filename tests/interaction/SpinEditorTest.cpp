@@ -58,6 +58,20 @@ TEST(SpinEditor, KeysWheelAndEsc) {
   QApplication::sendEvent(s.EdW(), &up);
   s.Flush();
   EXPECT_EQ(s.Text(), u"1.5");
+  // Halves of a notch make one step between them.
+  QWheelEvent half(QPointF(r.Width() / 2.0, r.Height() / 2.0), QPointF(), QPoint(), QPoint(0, 60), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(s.EdW(), &half);
+  s.Flush();
+  EXPECT_EQ(s.Text(), u"1.5");
+  QApplication::sendEvent(s.EdW(), &half);
+  s.Flush();
+  EXPECT_EQ(s.Text(), u"1.75");
+  QWheelEvent down(QPointF(r.Width() / 2.0, r.Height() / 2.0), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(s.EdW(), &down);
+  s.Flush();
+  EXPECT_EQ(s.Text(), u"1.5");
   // Esc cancels the edit: the text from before the editor opened.
   s.EdKey(Qt::Key_Up);
   s.EdKey(Qt::Key_Escape);
