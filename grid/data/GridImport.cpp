@@ -504,6 +504,14 @@ void ApplyFontStyle(TFont& F, const TImportFont& S) {
   F.SetStyle(style);
 }
 
+// Whether a value of a clock time's format lies outside one day. Its time
+// text would hold the time of day alone, so such a cell keeps its whole
+// value instead and shows it through the sheet's code, as the sheet does.
+// An elapsed time keeps the grid's duration text, which holds its hours.
+bool OutsideOneDay(double Number, const TNumberLook& Look) {
+  return Look.Kind == nkTime && !Look.Elapsed && !(Number >= 0 && Number < 1);
+}
+
 // The text a cell shows: a number in the form its format gives it (fixed
 // and per-cent numbers keep their value, the grid's value type shows the
 // format), a date in the grid's date form.
@@ -514,12 +522,17 @@ String ImportValueText(const TBook& Book, TImportTexts& Texts, TCellKind Kind, d
     case ckAuto: return String(Texts.Get(Index));
     case ckBool: return Number != 0 ? u"TRUE" : u"FALSE";
     case ckDate:
-      // A date with a time of day and no format of its own shows both.
+      // A date with a time of day and no format of its own shows both; one
+      // formatted as a clock time keeps its day too, and its code shows it.
+      if (OutsideOneDay(Number, Look)) return ImportDateText(Number, nkDateTime);
       if (Look.Kind == nkTime || Look.Kind == nkDateTime) return ImportDateText(Number, Look.Kind);
       return ImportDateText(Number, Look.Kind == nkDate || Number == std::floor(Number) ? nkDate : nkDateTime);
-    case ckTime: return Look.Kind == nkDateTime ? ImportDateText(Number, nkDateTime) : ImportDurationText(Number);
+    case ckTime:
+      if (OutsideOneDay(Number, Look)) return String(NumberText(Number, Texts.Scratch()));
+      return Look.Kind == nkDateTime ? ImportDateText(Number, nkDateTime) : ImportDurationText(Number);
     case ckNumber:
       if (Look.Kind == nkTruth) return Number != 0 ? u"TRUE" : u"FALSE";
+      if (OutsideOneDay(Number, Look)) return String(NumberText(Number, Texts.Scratch()));
       // An elapsed time shows its hours past a day and has no date.
       if (Look.Kind == nkTime && Look.Elapsed) return ImportDurationText(Number);
       if (Look.Kind == nkDate || Look.Kind == nkTime || Look.Kind == nkDateTime)

@@ -183,6 +183,7 @@ struct TNumberStyle {
   std::string Kind;  // the element's local name: number-style, date-style, ...
   int Decimals = -1;
   bool Grouping = false, Clock = false, Other = false;
+  bool Elapsed = false;  // a time style whose hours pass a day
   std::string Code, Positive;
   bool Number = false;  // the code has its number
   int InPart = 0;       // 1 in a text, 2 in a currency symbol
@@ -203,7 +204,7 @@ std::string LiteralCode(std::string_view Text) {
 
 std::string NumberCode(const TNumberStyle& N) {
   if (N.Kind == "date-style") return N.Clock ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd";
-  if (N.Kind == "time-style") return "hh:mm:ss";
+  if (N.Kind == "time-style") return N.Elapsed ? "[hh]:mm:ss" : "hh:mm:ss";
   if (N.Kind == "text-style") return "@";
   if (N.Kind == "boolean-style") return std::string(TruthFormat);
   if (N.Other) return "General";
@@ -255,6 +256,7 @@ class TOdsReader final : public TXmlWalker {
     } else if (P == "number" && N.ends_with("-style") && FNumber.Kind.empty()) {
       FNumber = TNumberStyle{};
       FNumber.Kind = std::string(N);
+      FNumber.Elapsed = N == "time-style" && Attr(A, "number", "truncate-on-overflow") == "false";
       FNumberName = std::string(Attr(A, "style", "name"));
     } else if (P == "style" && N == "map" && !FNumber.Kind.empty()) {
       if (Attr(A, "style", "condition") == "value()>=0") FNumber.Positive = Attr(A, "style", "apply-style-name");

@@ -356,7 +356,9 @@ TEST(ImportSheetValues, FormatsWithTextRoundHalvesAsTheSheetDoes) {
 // cell keeps its value and shows it as the sheet shows it, also as
 // LibreOffice writes the same formats, and the export writes the format
 // back, so that openpyxl reads the code and the value it started from. A
-// text held as a text ("@") stays a text.
+// text held as a text ("@") stays a text. A clock time of more than a day
+// shows its time of day and keeps its whole value, which formulas read; an
+// elapsed time shows its hours.
 TEST(ImportSheetValues, FormatCodesShowAsTheSheetAndGoBackOut) {
   if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
   QTemporaryDir dir;
@@ -367,9 +369,10 @@ TEST(ImportSheetValues, FormatCodesShowAsTheSheetAndGoBackOut) {
       "cases = [(datetime.datetime(2024, 2, 29), 'mm-dd-yy'), (datetime.datetime(2024, 2, 29), 'd-mmm-yy'),\n"
       "         (datetime.time(12, 30), 'h:mm'), (1.25, '# ?/?'), (12345, '0.00E+00'),\n"
       "         (-42, numbers.BUILTIN_FORMATS[44]), (0, numbers.BUILTIN_FORMATS[44]), (0, '0;-0;\"zero\"'),\n"
-      "         (-5, '0;-0;\"zero\"'), ('42', '@'), (0.75, 'h:mm AM/PM')]\n"
+      "         (-5, '0;-0;\"zero\"'), ('42', '@'), (0.75, 'h:mm AM/PM'), (1.5, 'h:mm:ss'), (2.25, '[h]:mm')]\n"
       "for r, (v, f) in enumerate(cases, 1):\n"
-      "  ws.cell(r, 1, v).number_format = f"));
+      "  ws.cell(r, 1, v).number_format = f\n"
+      "  if r > 11: ws.cell(r, 2, f'=A{r}*2')"));
   struct Case {
     const char* Kept;
     const char* Shown;
@@ -385,8 +388,12 @@ TEST(ImportSheetValues, FormatCodesShowAsTheSheetAndGoBackOut) {
                         {"0", "zero", nullptr},
                         {"-5", "-5", nullptr},
                         {"42", "42", nullptr},
-                        {"18:00:00", "6:00 PM", nullptr}};
+                        {"18:00:00", "6:00 PM", nullptr},
+                        {"1.5", "12:00:00", nullptr},
+                        {"54:00:00", "54:00", nullptr}};
   constexpr Integer n = static_cast<Integer>(std::size(cases));
+  // A clock time of more than a day, and what a formula doubling it reads.
+  const std::pair<Integer, double> kept[] = {{11, 3}};
   const std::string converted = LibreOfficeConverted(dir, made, "xlsx");
   TKelGrid g;
   for (const QString& file : {dir.filePath("lo/codes.xlsx"), made}) {
@@ -400,6 +407,7 @@ TEST(ImportSheetValues, FormatCodesShowAsTheSheetAndGoBackOut) {
                 libre && cases[r].LibreShown ? cases[r].LibreShown : cases[r].Shown)
           << r;
     }
+    for (const auto& [row, twice] : kept) EXPECT_DOUBLE_EQ(g.Cells(row, 1)->GetFormulaValue().AsDouble(), twice) << row;
   }
   EXPECT_EQ(g.Cells(9, 0)->GetNumberFormat(), u"@");
 
@@ -417,6 +425,13 @@ TEST(ImportSheetValues, FormatCodesShowAsTheSheetAndGoBackOut) {
     EXPECT_EQ(after.at(ref), before.at(ref)) << ref;
   }
   if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
+  // LibreOffice's own file holds those times as durations, in styles that
+  // always show seconds: they keep their whole value too.
+  ASSERT_EQ(LibreOfficeConverted(dir, made, "ods"), "");
+  ImportWorkbook(g, dir.filePath("lo/codes.ods").toStdU16String());
+  for (const auto& [row, shown] : {std::pair<Integer, const char*>{11, "12:00:00"}, {12, "54:00:00"}})
+    EXPECT_EQ(StringToUtf8(Trim(g.CellDisplayText(row, 0))), shown) << row;
+  for (const auto& [row, twice] : kept) EXPECT_DOUBLE_EQ(g.Cells(row, 1)->GetFormulaValue().AsDouble(), twice) << row;
   // LibreOffice reads the export's values and formats as it read the
   // workbook they came from.
   // (The first date's built-in code LibreOffice writes as its own short
