@@ -106,6 +106,22 @@ int64_t LineAdvance(DC* dc, const QFont& f, const QFontMetricsF& m, const QStrin
   return Advance(m, s, dc->st.charExtra);
 }
 
+// How many UTF-16 units the character at i of s takes: two for a
+// surrogate pair, which is drawn and measured whole (either half alone is
+// no character, and a page's text layer would hold a stand-in for it).
+int CharUnits(const QString& s, int i) {
+  return i + 1 < s.size() && s[i].isHighSurrogate() && s[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// The advance of the n units at i of s drawn apart: the caller's spacing
+// for each of them when given, else the character's own width.
+int64_t UnitsAdvance(const QFontMetricsF& m, const QString& s, const int* dx, int i, int n, int extra) {
+  if (!dx) return Advance(m, s.mid(i, n), extra);
+  int64_t w = 0;
+  for (int k = i; k < i + n; ++k) w += dx[k];
+  return w;
+}
+
 int64_t Sum(const int* dx, int count) {
   int64_t width = 0;
   for (int i = 0; i < count; ++i) width += dx[i];
@@ -245,10 +261,15 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
   };
   if (Shows && !s.isEmpty() && !RunsRightToLeft(s) && !wholeShows()) {
     if (apart) {
+      // The second half of a pair starts where its first does; no run
+      // begins or ends there, graphemes staying whole.
       xs.assign(static_cast<size_t>(s.size()) + 1, 0.0);
-      for (int i = 0; i < s.size(); ++i)
-        xs[static_cast<size_t>(i) + 1] =
-            xs[static_cast<size_t>(i)] + double(dx ? dx[i] : Advance(m, QString(s[i]), dc->st.charExtra));
+      for (int i = 0, n = 0; i < s.size(); i += n) {
+        n = CharUnits(s, i);
+        const double start = xs[static_cast<size_t>(i)];
+        if (n == 2) xs[static_cast<size_t>(i) + 1] = start;
+        xs[static_cast<size_t>(i + n)] = start + double(UnitsAdvance(m, s, dx, i, n, dc->st.charExtra));
+      }
     } else {
       xs = LaidOutStarts(p, f, s);
     }
@@ -270,12 +291,17 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
     p->setPen(pen);
     for (const TShownRun& run : runs) {
       int64_t cx = x;
-      for (int i = 0; i < run.First; ++i) cx += dx ? dx[i] : Advance(m, QString(s[i]), dc->st.charExtra);
-      for (int i = run.First; i < run.Last; ++i) {
+      for (int i = 0, n = 0; i < run.First; i += n) {
+        n = CharUnits(s, i);
+        cx += UnitsAdvance(m, s, dx, i, n, dc->st.charExtra);
+      }
+      for (int i = run.First, n = 0; i < run.Last; i += n) {
+        n = CharUnits(s, i);
+        const QString c = s.mid(i, n);
         const QPointF at(ClampDevice(cx), ClampDevice(y + asc));
-        if (run.Outline) outline(at, QString(s[i]));
-        else p->drawText(at, QString(s[i]));
-        cx += dx ? dx[i] : Advance(m, QString(s[i]), dc->st.charExtra);
+        if (run.Outline) outline(at, c);
+        else p->drawText(at, c);
+        cx += UnitsAdvance(m, s, dx, i, n, dc->st.charExtra);
       }
     }
   } else if (xs.empty()) {
@@ -293,7 +319,7 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
   }
   if (underlineAt >= 0 && underlineAt < s.size()) {
     const int64_t x0 = x + Advance(m, s.left(underlineAt), dc->st.charExtra);
-    const int64_t w = Advance(m, s.mid(underlineAt, 1), dc->st.charExtra);
+    const int64_t w = Advance(m, s.mid(underlineAt, CharUnits(s, underlineAt)), dc->st.charExtra);
     p->fillRect(DeviceBox(x0, y + asc + 1, x0 + w, y + asc + 2), ToQColor(DeviceColor(dc, dc->st.textColor)));
   }
 }
@@ -356,24 +382,27 @@ void BreakParagraph(const QString& para, int prefixAt, int64_t width, bool charB
     int nextStart = -1;   // where the following line would begin
     int i = start;
     int fitEnd = start;
-    for (; i < n; ++i) {
-      const QString piece = para.mid(start, i + 1 - start);
+    // A step is a character: a line never ends between the halves of a pair.
+    for (int units = 1; i < n; i += units) {
+      units = CharUnits(para, i);
+      const int after = i + units;
+      const QString piece = para.mid(start, after - start);
       // trailing spaces never count against the width
       int trimmed = static_cast<int>(piece.size());
       while (trimmed > 0 && piece[trimmed - 1] == u' ') --trimmed;
       if (Advance(m, piece.left(trimmed), extra) > width && i > start) break;
-      fitEnd = i + 1;
+      fitEnd = after;
       const char16_t c = para[i].unicode();
-      const char16_t next = i + 1 < n ? para[i + 1].unicode() : 0;
-      if (i + 1 == n) {
+      const char16_t next = after < n ? para[after].unicode() : 0;
+      if (after == n) {
         lastBreak = n;
         nextStart = n;
       } else if (c == u' ' && next != u' ') {
-        lastBreak = i + 1;
-        nextStart = i + 1;
+        lastBreak = after;
+        nextStart = after;
       } else if ((IsCJK(c) || IsCJK(next)) && next != u' ' && c != u' ' && !NoLineStart(next) && !NoLineEnd(c)) {
-        lastBreak = i + 1;
-        nextStart = i + 1;
+        lastBreak = after;
+        nextStart = after;
       }
     }
     int end, resume;
@@ -384,7 +413,7 @@ void BreakParagraph(const QString& para, int prefixAt, int64_t width, bool charB
       end = lastBreak;
       resume = nextStart;
     } else if (charBreak) {
-      end = std::max(fitEnd, start + 1);
+      end = std::max(fitEnd, start + CharUnits(para, start));
       resume = end;
     } else {
       // A word longer than the line stays whole, up to its end.
@@ -655,7 +684,11 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
     const QString dots = QStringLiteral("...");
     for (auto& l : lines) {
       if (Advance(m, l.text, extra) <= boxWidth) continue;
-      while (!l.text.isEmpty() && Advance(m, l.text + dots, extra) > boxWidth) l.text.chop(1);
+      // Whole characters go: a pair is cut off as one.
+      while (!l.text.isEmpty() && Advance(m, l.text + dots, extra) > boxWidth) {
+        const qsizetype last = l.text.size() - 1;
+        l.text.chop(last > 0 && l.text[last].isLowSurrogate() && l.text[last - 1].isHighSurrogate() ? 2 : 1);
+      }
       l.text += dots;
       if (l.underline >= l.text.size() - 3) l.underline = -1;
     }

@@ -1,5 +1,6 @@
 #include <QImage>
 #include <climits>
+#include <functional>
 
 #include "tests/graphics/GdiFixture.h"
 
@@ -217,6 +218,61 @@ TEST_F(Text, OpaqueBackgroundSpansTheTextWidthInEveryAlignment) {
   EXPECT_EQ(GetPixel(dc, 220 - w, 100), RGB(0, 0, 255));
   EXPECT_EQ(GetPixel(dc, 219 - w, 100), RGB(255, 255, 255));
   SetBkMode(dc, TRANSPARENT);
+}
+
+// A character outside the basic plane takes two UTF-16 units. Spaced
+// apart, cut off before an ellipsis or broken onto lines it stays one
+// character, drawn as its glyph: each half drawn alone would show a
+// stand-in, and a page's text layer would hold two of them.
+TEST_F(Text, CharactersOfTwoUnitsStayWhole) {
+  const String bold = u"\U0001D400";  // MATHEMATICAL BOLD CAPITAL A
+  const int w = Width(bold);
+  ASSERT_GT(w, 0);
+  const auto shot = [&](const std::function<void()>& draw) {
+    img.fill(Qt::white);
+    draw();
+    return GetDCImage(dc)->copy();
+  };
+  const QImage alone = shot([&] { TextOut(dc, 20, 20, bold); });
+  // One glyph, its advance given for its first unit or shared by both, or
+  // spaced by the DC.
+  const int first[2] = {w, 0}, shared[2] = {w / 2, w - w / 2};
+  for (const int* dx : {first, shared}) {
+    EXPECT_EQ(shot([&] { ExtTextOut(dc, 20, 20, 0, nullptr, bold.data(), 2, dx); }), alone) << dx[0];
+  }
+  SetTextCharacterExtra(dc, 3);
+  EXPECT_EQ(shot([&] { TextOut(dc, 20, 20, bold); }), alone);
+  SetTextCharacterExtra(dc, 0);
+
+  // Eight of them in a box three and a half wide: cut off, the line keeps
+  // whole characters before its dots; broken at any character, each line
+  // holds whole ones.
+  String eight;
+  for (int i = 0; i < 8; ++i) eight += bold;
+  TRect box{20, 20, 20 + 3 * w + w / 2, 190};
+  const QImage cut = shot([&] {
+    TRect r = box;
+    DrawText(dc, eight, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+  });
+  bool matched = false;
+  for (int k = 0; k <= 8 && !matched; ++k) {
+    String prefix;
+    for (int i = 0; i < k; ++i) prefix += bold;
+    matched = shot([&] {
+                TRect r = box;
+                DrawText(dc, prefix + u"...", &r, DT_SINGLELINE);
+              }) == cut;
+  }
+  EXPECT_TRUE(matched) << "the ellipsis follows whole characters";
+  const QImage broken = shot([&] {
+    TRect r = box;
+    DrawText(dc, eight, &r, DT_WORDBREAK | DT_EDITCONTROL);
+  });
+  const String three = bold + bold + bold;
+  EXPECT_EQ(broken, shot([&] {
+              TRect r = box;
+              DrawText(dc, three + u"\n" + three + u"\n" + bold + bold, &r, 0);
+            }));
 }
 
 TEST_F(Text, RotatedText) {

@@ -3,7 +3,7 @@
 // column where whole columns would waste paper), holds each cell's text on
 // the page that shows it and on no other, the titles on every page, and
 // nothing outside the page; a number too wide for its cell prints as a row
-// of '#'.
+// of '#'. Characters outside the basic plane never come back halved.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -239,6 +239,61 @@ TEST(PrintTextLayer, OnlyTheCharactersThePageShowsAreWritten) {
   printedTitle.remove(' ');
   EXPECT_EQ(printedTitle.size(), titleLetters.size()) << sheet[0].All().toStdString();
   EXPECT_EQ(sheet[0].All().count("Quarterly"), 1) << sheet[0].All().toStdString();
+}
+
+// Characters outside the basic plane (two UTF-16 units each) are drawn
+// whole: in a cell shown whole, and in one cut by its neighbour; the text
+// holds no half of one and no stand-in for one.
+TEST(PrintTextLayer, CharactersOutsideTheBasicPlaneStayWhole) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the PDF's text cannot be read back";
+  const QString fcList = QStandardPaths::findExecutable("fc-list");
+  if (fcList.isEmpty()) GTEST_SKIP() << "fc-list is not installed: no way to tell whether a font has U+1D400";
+  const auto hasFont = [&](const char* charset) {
+    QProcess fc;
+    fc.start(fcList, {QString(":charset=") + charset, "family"});
+    return fc.waitForFinished(60000) && !fc.readAllStandardOutput().trimmed().isEmpty();
+  };
+  if (!hasFont("1d400-1d425") || !hasFont("6771 4eac"))
+    GTEST_SKIP() << "no font has U+1D400 or none has 東京: those characters cannot print as text";
+  const QString bold = QString::fromUtf8("A\U0001D400\U0001D401\U0001D402B");
+  const QString city = QString::fromUtf8("東京");
+  // Bold small letters a to l.
+  const QString run = QString::fromUtf8(
+      "\U0001D41A\U0001D41B\U0001D41C\U0001D41D\U0001D41E\U0001D41F"
+      "\U0001D420\U0001D421\U0001D422\U0001D423\U0001D424\U0001D425");
+  const auto pages = PrintedWords([&](TKelGrid& g, TKelPrint&) {
+    g.SetCols(3);
+    g.SetRows(2);
+    g.SetColWidth(0, 150);
+    g.SetColWidth(1, 40);
+    g.Cells(0, 0)->SetText(bold.toStdU16String());
+    g.Cells(0, 1)->SetText(city.toStdU16String());
+    // Cut by the cell beside it, well inside the run of characters.
+    g.Cells(1, 1)->SetText(run.toStdU16String());
+    g.Cells(1, 2)->SetText(u"next");
+  });
+  ASSERT_EQ(pages.size(), 1u);
+  const QString all = pages[0].All();
+  // The PDF writer maps only basic-plane characters back from its glyphs
+  // (its text map of a font leaves the others out), so the bold letters
+  // may be missing from the text; what is written around them is kept, and
+  // none of them comes back halved.
+  EXPECT_TRUE(all.contains("A")) << all.toStdString();
+  EXPECT_TRUE(all.contains("B")) << all.toStdString();
+  EXPECT_TRUE(all.contains(city)) << all.toStdString();
+  EXPECT_TRUE(all.contains("next")) << all.toStdString();
+  EXPECT_FALSE(all.contains(run)) << "the cut cell gives only what shows: " << all.toStdString();
+  // No half of a pair, and no character standing in for a lost one.
+  for (qsizetype i = 0; i < all.size(); ++i) {
+    if (all[i].isHighSurrogate()) {
+      ASSERT_TRUE(i + 1 < all.size() && all[i + 1].isLowSurrogate()) << all.toStdString();
+      ++i;
+    } else {
+      EXPECT_FALSE(all[i].isSurrogate()) << all.toStdString();
+    }
+    EXPECT_NE(all[i], QChar::ReplacementCharacter) << all.toStdString();
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID
