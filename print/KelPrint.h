@@ -325,12 +325,13 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   void AssignFont(TCanvas* Canvas, TFont* Font, TPrintCellData* Data);
 
   // ---- text layout in printed cells
-  // What a printed cell of ValueType shows of Text laid out in Source (print
-  // pixels) and Device (canvas pixels): a number shows whole where it does
+  // What a printed cell of ValueType and CellType shows of Text laid out in
+  // Source (print pixels) and Device (canvas pixels): a number or a date
+  // shows whole where it does
   // on the screen, decided from the screen's measure of the cell's font, and
   // as '#' filling Device where it does not; any other text as it is.
-  String PrintedNumberText(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Source,
-                           const TNumberBox& Device);
+  String PrintedNumberText(TCanvas* Canvas, TValueType ValueType, TCellType CellType, const String& Text,
+                           const TNumberBox& Source, const TNumberBox& Device);
   TRect GetTextRect(TCanvas* Canvas, const String& Text, const TRect& Rect, TAlignment Align, TVerAlignment VerAlign,
                     Integer Angle);
   void DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Integer SrcTop, Integer DestLeft,

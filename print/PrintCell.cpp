@@ -39,6 +39,7 @@ struct TKelPrint::TCellPrint {
   TRect Screen{};  // the cell on the grid's window
   TColor FillColor = clWhite;
   TValueType ValueType = vtString;
+  TCellType CellType = ctEdit;
   AnsiChar PasswordChar = 0;
   Boolean Money = false;  // ruled money digits
 
@@ -271,7 +272,7 @@ void TKelPrint::PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, Str
     const Integer space = CellVerticalTextSpace(C.Row, C.Col, data);
     const TRect d = C.ToDevice(T);
     Text = PrintedNumberText(
-        Canvas, C.ValueType, Text, TNumberBox{T.Right - T.Left, T.Bottom - T.Top, 0, true, space},
+        Canvas, C.ValueType, C.CellType, Text, TNumberBox{T.Right - T.Left, T.Bottom - T.Top, 0, true, space},
         TNumberBox{d.Right - d.Left, d.Bottom - d.Top, 0, true, SaturateInt32(RoundHalfAway(space * C.ScaleY))});
     if (C.Cell != nullptr)
       DrawVerticalText(space, Canvas, C.Cell, T, Text, HA, VA, C.DestLeft, C.DestTop, C.ScaleX, C.ScaleY);
@@ -287,10 +288,10 @@ void TKelPrint::PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, Str
   T = C.ToDevice(T);
   if (Shrink) {
     ShrinkFontToWidth(Canvas, Text, T);
-    if (!C.Money) Text = NumberTextToFit(Canvas, C.ValueType, Text, T.Right - T.Left);
+    if (!C.Money) Text = NumberTextToFit(Canvas, C.ValueType, Text, T.Right - T.Left, C.CellType);
     Angle = 0;
   } else if (!C.Money) {
-    Text = PrintedNumberText(Canvas, C.ValueType, Text,
+    Text = PrintedNumberText(Canvas, C.ValueType, C.CellType, Text,
                              TNumberBox{source.Right - source.Left, source.Bottom - source.Top, Angle},
                              TNumberBox{T.Right - T.Left, T.Bottom - T.Top, Angle});
   }
@@ -384,6 +385,7 @@ void TKelPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Inte
   C.Screen = Cell->GetRect();
   C.FillColor = Canvas->GetBrush()->GetColor();
   C.ValueType = Cell->GetValueType();
+  C.CellType = Cell->GetCellType();
   C.PasswordChar = Cell->GetPasswordChar();
   const Boolean showLine = CellShowCurrencyLine(row, col, data);
   C.Money = (C.ValueType == vtCurrency && showLine) || C.ValueType == vtChineseCurrency;
@@ -492,6 +494,7 @@ void TKelPrint::DrawEmptyCell(TCanvas* Canvas, Integer Row, Integer Col, Integer
   C.Screen = FKelGrid->GetCellRect(Row, Col);
   C.FillColor = Canvas->GetBrush()->GetColor();
   C.ValueType = column->GetValueType();
+  C.CellType = column->GetCellType();
   C.PasswordChar = column->GetPasswordChar();
   const Boolean showLine = CellShowCurrencyLine(Row, Col, data);
   C.Money = (C.ValueType == vtCurrency && showLine) || C.ValueType == vtChineseCurrency;

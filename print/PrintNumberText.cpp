@@ -29,9 +29,9 @@ void TKelPrint::AddEmptyCellPassWord(TKelColumn* Column, String& Text) {
   if (Column && Column->GetPasswordChar() != 0) TCustomKelGrid::AddPassWord(Column->GetPasswordChar(), Text);
 }
 
-String TKelPrint::PrintedNumberText(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Source,
-                                    const TNumberBox& Device) {
-  if (!IsNumberText(ValueType, Text)) return Text;
+String TKelPrint::PrintedNumberText(TCanvas* Canvas, TValueType ValueType, TCellType CellType, const String& Text,
+                                    const TNumberBox& Source, const TNumberBox& Device) {
+  if (!IsNumberText(ValueType, Text, CellType)) return Text;
   // Print pixels hold the grid's print zoom; the screen's measure is taken
   // at the font's own size and scaled by it.
   const Integer zoom = FKelGrid ? FKelGrid->GetPrintZoom() : FPrintZoom;

@@ -42,8 +42,8 @@ class TWrapClip {
 // or grows with its text. A cell object and a bare position differ only in
 // where their text, rectangle and automatic height come from.
 void DrawWrappedText(TKelPrint& Print, TPrintCellData* Data, TCanvas* Canvas, Integer Row, Integer Col,
-                     TValueType ValueType, String Text, TRect R, Boolean AutoHeight, Integer SrcLeft, Integer SrcTop,
-                     Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY) {
+                     TValueType ValueType, TCellType CellType, String Text, TRect R, Boolean AutoHeight,
+                     Integer SrcLeft, Integer SrcTop, Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY) {
   R.Left += Print.ZoomValue(Print.CellTextLMargin(Row, Col, Data));
   R.Right -= Print.ZoomValue(Print.CellTextRMargin(Row, Col, Data));
   R.Top += Print.ZoomValue(Print.CellTextTMargin(Row, Col, Data));
@@ -52,7 +52,7 @@ void DrawWrappedText(TKelPrint& Print, TPrintCellData* Data, TCanvas* Canvas, In
   TRect d{WrapToDevice(R.Left, SrcLeft, ScaleX, DestLeft), WrapToDevice(R.Top, SrcTop, ScaleY, DestTop),
           WrapToDevice(R.Right, SrcLeft, ScaleX, DestLeft), WrapToDevice(R.Bottom, SrcTop, ScaleY, DestTop)};
   // A number is never broken into lines.
-  Text = Print.PrintedNumberText(Canvas, ValueType, Text, TNumberBox{R.Right - R.Left, R.Bottom - R.Top},
+  Text = Print.PrintedNumberText(Canvas, ValueType, CellType, Text, TNumberBox{R.Right - R.Left, R.Bottom - R.Top},
                                  TNumberBox{d.Right - d.Left, d.Bottom - d.Top});
 
   TAlignment ha = Print.CellHorAlignment(Row, Col, Data);
@@ -129,7 +129,7 @@ void TKelPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, 
     if (Cell->GetValueType() == vtCurrency && !text.empty()) text = FKelGrid->GetCurrencySymbol() + text;
     if (Cell->GetPasswordChar() != 0) AddPassWord(Cell, text);
   }
-  DrawWrappedText(*this, data, Canvas, row, col, Cell->GetValueType(), text, Cell->GetPrintRect(),
+  DrawWrappedText(*this, data, Canvas, row, col, Cell->GetValueType(), Cell->GetCellType(), text, Cell->GetPrintRect(),
                   Cell->GetAutoHeight(), SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY);
 }
 
@@ -137,8 +137,9 @@ void TKelPrint::DrawEmptyCellAutoText(TCanvas* Canvas, Integer Row, Integer Col,
                                       const TRect& Rect, TAlignment /*Align*/, Integer SrcLeft, Integer SrcTop,
                                       Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY) {
   if (!Canvas || !FKelGrid) return;
-  DrawWrappedText(*this, FCellData.get(), Canvas, Row, Col, Column ? Column->GetValueType() : vtString, Text, Rect,
-                  Column && Column->GetAutoHeight(), SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY);
+  DrawWrappedText(*this, FCellData.get(), Canvas, Row, Col, Column ? Column->GetValueType() : vtString,
+                  Column ? Column->GetCellType() : ctEdit, Text, Rect, Column && Column->GetAutoHeight(), SrcLeft,
+                  SrcTop, DestLeft, DestTop, ScaleX, ScaleY);
 }
 
 }  // namespace kelbox

@@ -101,9 +101,10 @@ void CanvasTextRect(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, co
 Integer CanvasTextWidth(TCanvas* Canvas, const String& Text) { return CanvasTextExtent(Canvas, Text).cx; }
 Integer CanvasTextHeight(TCanvas* Canvas, const String& Text) { return CanvasTextExtent(Canvas, Text).cy; }
 
-bool IsNumberText(TValueType ValueType, const String& Text) {
-  // A text without a digit is no number, whatever the cell's type.
-  return IsNumberValueType(ValueType) && Text.find_first_of(u"0123456789") != String::npos;
+bool IsNumberText(TValueType ValueType, const String& Text, TCellType CellType) {
+  // A text without a digit is no number, whatever the cell's type. A date
+  // cell's "2024-02-29" cut to "4-02-29" reads as another date.
+  return (IsNumberValueType(ValueType) || CellType == ctDate) && Text.find_first_of(u"0123456789") != String::npos;
 }
 
 namespace {
@@ -164,13 +165,14 @@ String NumberMarks(TCanvas* Canvas, const TNumberBox& Box) {
   return String(static_cast<size_t>(std::clamp(std::floor(marks), 1.0, double(LongTextLine))), u'#');
 }
 
-String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Box) {
-  if (!Canvas || !IsNumberText(ValueType, Text) || NumberFits(*Canvas->GetFont(), Text, Box)) return Text;
+String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Box,
+                       TCellType CellType) {
+  if (!Canvas || !IsNumberText(ValueType, Text, CellType) || NumberFits(*Canvas->GetFont(), Text, Box)) return Text;
   return NumberMarks(Canvas, Box);
 }
 
-String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width) {
-  if (!IsNumberText(ValueType, Text) || CanvasTextWidth(Canvas, Text) <= Width) return Text;
+String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width, TCellType CellType) {
+  if (!IsNumberText(ValueType, Text, CellType) || CanvasTextWidth(Canvas, Text) <= Width) return Text;
   return NumberMarks(Canvas, TNumberBox{Width, 0});
 }
 

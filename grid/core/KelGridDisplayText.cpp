@@ -108,7 +108,7 @@ Boolean TCustomKelGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRe
   t.Bottom -= margin(cdTextBMargin, Cell->GetTextBMargin());
   const TRect clip = t;
   // A number is never broken into lines.
-  text = NumberTextToFit(Canvas, Cell->GetValueType(), text, TNumberBox{t.Width(), t.Height()});
+  text = NumberTextToFit(Canvas, Cell->GetValueType(), text, TNumberBox{t.Width(), t.Height()}, Cell->GetCellType());
 
   TAlignment h = Cell->GetAlignment();
   TVerAlignment v = Cell->GetVerAlignment();

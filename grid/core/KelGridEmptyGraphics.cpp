@@ -168,7 +168,8 @@ Boolean TCustomKelGrid::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Int
   const Integer bm = d->TestSet(cdTextBMargin) ? d->GetTextBMargin() : Column->GetTextBMargin();
   const TRect t{Rect.Left + lm, Rect.Top + tm, Rect.Right - rm - ButtonWidth, Rect.Bottom - bm};
   // A number is never broken into lines.
-  const WideString text = NumberTextToFit(Canvas, Column->GetValueType(), Text, TNumberBox{t.Width(), t.Height()});
+  const WideString text =
+      NumberTextToFit(Canvas, Column->GetValueType(), Text, TNumberBox{t.Width(), t.Height()}, Column->GetCellType());
 
   TAlignment hor = Alignment;
   TVerAlignment ver = Column->GetVerAlignment();

@@ -1,5 +1,6 @@
-// A number shows whole or as a row of '#' in every layout of its cell
-// (wrapped, turned, stacked), never in pieces that read as other numbers;
+// A number, or the date of a date cell, shows whole or as a row of '#' in
+// every layout of its cell (wrapped, turned, stacked), never in pieces that
+// read as other values ("2024-02-29" as "4-02-29");
 // and the screen, the preview and paper decide alike whether it fits, also
 // near the width limit. The screen is compared with the same cells holding
 // '#' texts, paper is read back with poppler (pdftotext, pdftoppm) and the
@@ -39,11 +40,13 @@ struct Case {
   std::function<void(TCellInfo*)> Look;
 };
 
+// A date cell shows Value as its date.
 void ShowNumber(TCellInfo* Cell, TValueType Type, double Value) {
   Cell->SetValueType(Type);
   Cell->SetDigits(Type == vtFloat ? 0 : 2);
   Cell->SetThousandSeparators(true);
-  Cell->SetAsFloat(Value);
+  if (Cell->GetCellType() == ctDate) Cell->SetText(FormatDateTime(u"yyyy-mm-dd", Value));
+  else Cell->SetAsFloat(Value);
 }
 
 // How wide the number shows on the screen in the grid's font.
@@ -72,6 +75,8 @@ const std::vector<Case>& Cases() {
       for (Integer d = 0; d <= 7; ++d)
         all.push_back({"near the width +" + std::to_string(d), width + d, type, value, false, [](TCellInfo*) {}});
     }
+    all.push_back(
+        {"date cell", 40, vtString, EncodeDate(2024, 2, 29), true, [](TCellInfo* C) { C->SetCellType(ctDate); }});
     return all;
   }();
   return cases;

@@ -334,7 +334,8 @@ Boolean TCellRenderer::EmptyCellText(Integer ARow, Integer ACol, Integer OffX, I
     return false;
   }
   if (A.VerticalText && !A.ShrinkToFit) {
-    text = NumberTextToFit(canvas, valueType, text, TNumberBox{textRect.Width(), textRect.Height(), 0, true, space});
+    text = NumberTextToFit(canvas, valueType, text, TNumberBox{textRect.Width(), textRect.Height(), 0, true, space},
+                           A.CellType);
     g.DrawVerticalText(space, canvas, textRect, text, horz, vert);
     return false;
   }
@@ -348,9 +349,9 @@ Boolean TCellRenderer::EmptyCellText(Integer ARow, Integer ACol, Integer OffX, I
     angle = 0;
   }
   if (!currencyGrid)
-    text = A.ShrinkToFit
-               ? NumberTextToFit(canvas, valueType, text, textRect.Width())
-               : NumberTextToFit(canvas, valueType, text, TNumberBox{textRect.Width(), textRect.Height(), angle});
+    text = A.ShrinkToFit ? NumberTextToFit(canvas, valueType, text, textRect.Width(), A.CellType)
+                         : NumberTextToFit(canvas, valueType, text,
+                                           TNumberBox{textRect.Width(), textRect.Height(), angle}, A.CellType);
   const TRect pos = g.GetTextRect(canvas, text, textRect, horz, vert, angle);
   textRect.Left -= 1;
   textRect.Right += 1;

@@ -114,9 +114,9 @@ void PaintLineText(TCellPaintState& S, String Text, TAlignment Alignment, TVerAl
   // Ruled money digits keep their own form; a shrunk font is measured as
   // it is.
   if (!Currency)
-    Text = Shrink
-               ? NumberTextToFit(c, S.Attr.ValueType, Text, S.TextRect.Width())
-               : NumberTextToFit(c, S.Attr.ValueType, Text, TNumberBox{S.TextRect.Width(), S.TextRect.Height(), Angle});
+    Text = Shrink ? NumberTextToFit(c, S.Attr.ValueType, Text, S.TextRect.Width(), S.Attr.CellType)
+                  : NumberTextToFit(c, S.Attr.ValueType, Text,
+                                    TNumberBox{S.TextRect.Width(), S.TextRect.Height(), Angle}, S.Attr.CellType);
   const TRect at = g->GetTextRect(c, Text, S.TextRect, Alignment, VerAlignment, Angle);
   const Integer x = at.Left, y = at.Top;
   TRect tr = S.TextRect;
@@ -235,7 +235,8 @@ TCellTextResult TCellRenderer::CellObjectText(TCellPaintState& S) {
   else if (vertical && !shrink)
     g->DrawVerticalText(
         space, S.Canvas, S.TextRect,
-        NumberTextToFit(S.Canvas, vt, text, TNumberBox{S.TextRect.Width(), S.TextRect.Height(), 0, true, space}),
+        NumberTextToFit(S.Canvas, vt, text, TNumberBox{S.TextRect.Width(), S.TextRect.Height(), 0, true, space},
+                        S.Attr.CellType),
         alignment, verAlignment);
   else PaintLineText(S, text, alignment, verAlignment, angle, shrink, currency);
   return out;
