@@ -15,6 +15,7 @@
 #include "content/metafile/MetafileEn.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/FieldStandIn.h"
+#include "grid/cellmodel/NumberFormatCode.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "platform/graphics/GDI.h"
 #include "platform/rtl/SysUtils.h"
@@ -40,6 +41,7 @@ struct TKelPrint::TCellPrint {
   TColor FillColor = clWhite;
   TValueType ValueType = vtString;
   TCellType CellType = ctEdit;
+  Boolean Coded = false;  // its value shown through its number format code
   AnsiChar PasswordChar = 0;
   Boolean Money = false;  // ruled money digits
 
@@ -273,7 +275,8 @@ void TKelPrint::PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, Str
     const TRect d = C.ToDevice(T);
     Text = PrintedNumberText(
         Canvas, C.ValueType, C.CellType, Text, TNumberBox{T.Right - T.Left, T.Bottom - T.Top, 0, true, space},
-        TNumberBox{d.Right - d.Left, d.Bottom - d.Top, 0, true, SaturateInt32(RoundHalfAway(space * C.ScaleY))});
+        TNumberBox{d.Right - d.Left, d.Bottom - d.Top, 0, true, SaturateInt32(RoundHalfAway(space * C.ScaleY))},
+        C.Coded);
     if (C.Cell != nullptr)
       DrawVerticalText(space, Canvas, C.Cell, T, Text, HA, VA, C.DestLeft, C.DestTop, C.ScaleX, C.ScaleY);
     else DrawEmptyCellVerticalText(space, Canvas, T, Text, HA, VA, C.DestLeft, C.DestTop, C.ScaleX, C.ScaleY);
@@ -288,12 +291,12 @@ void TKelPrint::PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, Str
   T = C.ToDevice(T);
   if (Shrink) {
     ShrinkFontToWidth(Canvas, Text, T);
-    if (!C.Money) Text = NumberTextToFit(Canvas, C.ValueType, Text, T.Right - T.Left, C.CellType);
+    if (!C.Money) Text = NumberTextToFit(Canvas, C.ValueType, Text, T.Right - T.Left, C.CellType, C.Coded);
     Angle = 0;
   } else if (!C.Money) {
     Text = PrintedNumberText(Canvas, C.ValueType, C.CellType, Text,
                              TNumberBox{source.Right - source.Left, source.Bottom - source.Top, Angle},
-                             TNumberBox{T.Right - T.Left, T.Bottom - T.Top, Angle});
+                             TNumberBox{T.Right - T.Left, T.Bottom - T.Top, Angle}, C.Coded);
   }
   TRect at = GetTextRect(Canvas, Text, T, HA, VA, Angle);
   // The clip reaches one device pixel further on each side.
@@ -386,6 +389,7 @@ void TKelPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Inte
   C.FillColor = Canvas->GetBrush()->GetColor();
   C.ValueType = Cell->GetValueType();
   C.CellType = Cell->GetCellType();
+  C.Coded = CellShowsValueThroughCode(*Cell);
   C.PasswordChar = Cell->GetPasswordChar();
   const Boolean showLine = CellShowCurrencyLine(row, col, data);
   C.Money = (C.ValueType == vtCurrency && showLine) || C.ValueType == vtChineseCurrency;

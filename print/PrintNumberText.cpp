@@ -30,8 +30,8 @@ void TKelPrint::AddEmptyCellPassWord(TKelColumn* Column, String& Text) {
 }
 
 String TKelPrint::PrintedNumberText(TCanvas* Canvas, TValueType ValueType, TCellType CellType, const String& Text,
-                                    const TNumberBox& Source, const TNumberBox& Device) {
-  if (!IsNumberText(ValueType, Text, CellType)) return Text;
+                                    const TNumberBox& Source, const TNumberBox& Device, Boolean Coded) {
+  if (!IsNumberText(ValueType, Text, CellType, Coded)) return Text;
   // Print pixels hold the grid's print zoom; the screen's measure is taken
   // at the font's own size and scaled by it.
   const Integer zoom = FKelGrid ? FKelGrid->GetPrintZoom() : FPrintZoom;

@@ -5,6 +5,7 @@
 #include "grid/cellmodel/CellRec.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/GridUnit.h"
+#include "grid/cellmodel/NumberFormatCode.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "platform/rtl/Variant.h"
 #include "print/KelPrint.h"
@@ -42,7 +43,7 @@ class TWrapClip {
 // or grows with its text. A cell object and a bare position differ only in
 // where their text, rectangle and automatic height come from.
 void DrawWrappedText(TKelPrint& Print, TPrintCellData* Data, TCanvas* Canvas, Integer Row, Integer Col,
-                     TValueType ValueType, TCellType CellType, String Text, TRect R, Boolean AutoHeight,
+                     TValueType ValueType, TCellType CellType, Boolean Coded, String Text, TRect R, Boolean AutoHeight,
                      Integer SrcLeft, Integer SrcTop, Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY) {
   R.Left += Print.ZoomValue(Print.CellTextLMargin(Row, Col, Data));
   R.Right -= Print.ZoomValue(Print.CellTextRMargin(Row, Col, Data));
@@ -53,7 +54,7 @@ void DrawWrappedText(TKelPrint& Print, TPrintCellData* Data, TCanvas* Canvas, In
           WrapToDevice(R.Right, SrcLeft, ScaleX, DestLeft), WrapToDevice(R.Bottom, SrcTop, ScaleY, DestTop)};
   // A number is never broken into lines.
   Text = Print.PrintedNumberText(Canvas, ValueType, CellType, Text, TNumberBox{R.Right - R.Left, R.Bottom - R.Top},
-                                 TNumberBox{d.Right - d.Left, d.Bottom - d.Top});
+                                 TNumberBox{d.Right - d.Left, d.Bottom - d.Top}, Coded);
 
   TAlignment ha = Print.CellHorAlignment(Row, Col, Data);
   TVerAlignment va = Print.CellVerAlignment(Row, Col, Data);
@@ -129,8 +130,9 @@ void TKelPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, 
     if (Cell->GetValueType() == vtCurrency && !text.empty()) text = FKelGrid->GetCurrencySymbol() + text;
     if (Cell->GetPasswordChar() != 0) AddPassWord(Cell, text);
   }
-  DrawWrappedText(*this, data, Canvas, row, col, Cell->GetValueType(), Cell->GetCellType(), text, Cell->GetPrintRect(),
-                  Cell->GetAutoHeight(), SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY);
+  DrawWrappedText(*this, data, Canvas, row, col, Cell->GetValueType(), Cell->GetCellType(),
+                  CellShowsValueThroughCode(*Cell), text, Cell->GetPrintRect(), Cell->GetAutoHeight(), SrcLeft, SrcTop,
+                  DestLeft, DestTop, ScaleX, ScaleY);
 }
 
 void TKelPrint::DrawEmptyCellAutoText(TCanvas* Canvas, Integer Row, Integer Col, TKelColumn* Column, const String& Text,
@@ -138,8 +140,8 @@ void TKelPrint::DrawEmptyCellAutoText(TCanvas* Canvas, Integer Row, Integer Col,
                                       Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY) {
   if (!Canvas || !FKelGrid) return;
   DrawWrappedText(*this, FCellData.get(), Canvas, Row, Col, Column ? Column->GetValueType() : vtString,
-                  Column ? Column->GetCellType() : ctEdit, Text, Rect, Column && Column->GetAutoHeight(), SrcLeft,
-                  SrcTop, DestLeft, DestTop, ScaleX, ScaleY);
+                  Column ? Column->GetCellType() : ctEdit, false, Text, Rect, Column && Column->GetAutoHeight(),
+                  SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY);
 }
 
 }  // namespace kelbox

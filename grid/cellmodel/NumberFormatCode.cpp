@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/CellRefText.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -717,14 +719,34 @@ bool DurationText(const String& Text, double& Days) {
 
 }  // namespace
 
+namespace {
+
+// Whether Code shows Text through its sections for numbers, and the value.
+bool CodeValue(const String& Code, const String& Text, double& V) {
+  if (Code.empty() || Text.empty() || NumberCodeIsText(Code)) return false;
+  if (TryStrToFloat(Text, V)) return true;
+  return NumberCodeShowsDate(Code) &&
+         (DurationText(Text, V) || TryStrToDateTime(Text, V) || TryStrToDate(Text, V) || TryStrToTime(Text, V));
+}
+
+}  // namespace
+
 String ShowCellThroughCode(const String& Code, const String& Text) {
-  if (Code.empty() || Text.empty() || NumberCodeIsText(Code)) return Text;
   double v = 0;
-  if (TryStrToFloat(Text, v)) return FormatNumberCode(Code, v);
-  if (NumberCodeShowsDate(Code) &&
-      (DurationText(Text, v) || TryStrToDateTime(Text, v) || TryStrToDate(Text, v) || TryStrToTime(Text, v)))
-    return FormatNumberCode(Code, v);
+  if (CodeValue(Code, Text, v)) return FormatNumberCode(Code, v);
+  if (Code.empty() || Text.empty() || NumberCodeIsText(Code)) return Text;
   return FormatTextCode(Code, Text);
+}
+
+bool CellShowsValueThroughCode(const TCellInfo& Cell) {
+  const TCellRec* r = Cell.Rec();
+  if (!r || !r->FStrings) return false;
+  const String& code = r->GetString(rsNumberFormat);
+  if (code.empty()) return false;
+  String text = Cell.GetText();
+  if (IsFormulaText(text)) text = VarToStr(Cell.GetFormulaValue());
+  double v = 0;
+  return CodeValue(code, text, v);
 }
 
 }  // namespace kelbox

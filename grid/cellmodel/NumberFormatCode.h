@@ -36,4 +36,9 @@ KELBOX_API bool NumberCodeIsText(const String& Code);
 // Screen and paper both show a cell with a code through this.
 KELBOX_API String ShowCellThroughCode(const String& Code, const String& Text);
 
+class TCellInfo;
+// Whether Cell shows its value (its number, date or time, or its formula's)
+// through its number format code, rather than a text or no code at all.
+KELBOX_API bool CellShowsValueThroughCode(const TCellInfo& Cell);
+
 }  // namespace kelbox

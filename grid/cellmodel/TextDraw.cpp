@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "grid/cellmodel/GridUnit.h"
+#include "grid/cellmodel/ValueText.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -101,10 +102,12 @@ void CanvasTextRect(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, co
 Integer CanvasTextWidth(TCanvas* Canvas, const String& Text) { return CanvasTextExtent(Canvas, Text).cx; }
 Integer CanvasTextHeight(TCanvas* Canvas, const String& Text) { return CanvasTextExtent(Canvas, Text).cy; }
 
-bool IsNumberText(TValueType ValueType, const String& Text, TCellType CellType) {
+bool IsNumberText(TValueType ValueType, const String& Text, TCellType CellType, bool Coded) {
   // A text without a digit is no number, whatever the cell's type. A date
-  // cell's "2024-02-29" cut to "4-02-29" reads as another date.
-  return (IsNumberValueType(ValueType) || CellType == ctDate) && Text.find_first_of(u"0123456789") != String::npos;
+  // cell's "2024-02-29" cut to "4-02-29" reads as another date; a text
+  // cell's "123456789" cut to "456789" as another number.
+  if (Text.find_first_of(u"0123456789") == String::npos) return false;
+  return IsNumberValueType(ValueType) || CellType == ctDate || Coded || (ValueType == vtString && TextIsValue(Text));
 }
 
 namespace {
@@ -166,13 +169,15 @@ String NumberMarks(TCanvas* Canvas, const TNumberBox& Box) {
 }
 
 String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Box,
-                       TCellType CellType) {
-  if (!Canvas || !IsNumberText(ValueType, Text, CellType) || NumberFits(*Canvas->GetFont(), Text, Box)) return Text;
+                       TCellType CellType, bool Coded) {
+  if (!Canvas || !IsNumberText(ValueType, Text, CellType, Coded) || NumberFits(*Canvas->GetFont(), Text, Box))
+    return Text;
   return NumberMarks(Canvas, Box);
 }
 
-String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width, TCellType CellType) {
-  if (!IsNumberText(ValueType, Text, CellType) || CanvasTextWidth(Canvas, Text) <= Width) return Text;
+String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width, TCellType CellType,
+                       bool Coded) {
+  if (!IsNumberText(ValueType, Text, CellType, Coded) || CanvasTextWidth(Canvas, Text) <= Width) return Text;
   return NumberMarks(Canvas, TNumberBox{Width, 0});
 }
 

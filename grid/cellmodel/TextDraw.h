@@ -37,8 +37,10 @@ struct TNumberBox {
   Integer Space = 0;
 };
 // Whether Text of a cell of ValueType and CellType is a value that reads as
-// another once cut: a number type or a date cell, and a digit.
-KELBOX_API bool IsNumberText(TValueType ValueType, const String& Text, TCellType CellType = ctEdit);
+// another once cut: a number type, a date cell, a text cell's number or time
+// ("0.3333333", "18:00:00") or (Coded) a value shown through the cell's
+// number format code; and a digit.
+KELBOX_API bool IsNumberText(TValueType ValueType, const String& Text, TCellType CellType = ctEdit, bool Coded = false);
 // Whether the number Text shows whole in Box. Measured in Font on one
 // reference canvas of the screen's resolution, its lengths times Scale (a
 // print zoom), against Box in the screen's pixels: the screen, the preview
@@ -50,10 +52,10 @@ KELBOX_API String NumberMarks(TCanvas* Canvas, const TNumberBox& Box);
 // What a cell of ValueType shows of Text in Box on Canvas, decided with the
 // canvas's font.
 KELBOX_API String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Box,
-                                  TCellType CellType = ctEdit);
+                                  TCellType CellType = ctEdit, bool Coded = false);
 // The same for a line measured on Canvas as it is (a font shrunk to fit).
 KELBOX_API String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width,
-                                  TCellType CellType = ctEdit);
+                                  TCellType CellType = ctEdit, bool Coded = false);
 KELBOX_API Integer CanvasTextHeight(TCanvas* Canvas, const String& Text);
 // A new font handle for text at Angle whole degrees counter-clockwise; the
 // caller selects and deletes it.

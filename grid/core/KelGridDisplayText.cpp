@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/NumberFormatCode.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridTextMeasure.h"
@@ -108,7 +109,8 @@ Boolean TCustomKelGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRe
   t.Bottom -= margin(cdTextBMargin, Cell->GetTextBMargin());
   const TRect clip = t;
   // A number is never broken into lines.
-  text = NumberTextToFit(Canvas, Cell->GetValueType(), text, TNumberBox{t.Width(), t.Height()}, Cell->GetCellType());
+  text = NumberTextToFit(Canvas, Cell->GetValueType(), text, TNumberBox{t.Width(), t.Height()}, Cell->GetCellType(),
+                         CellShowsValueThroughCode(*Cell));
 
   TAlignment h = Cell->GetAlignment();
   TVerAlignment v = Cell->GetVerAlignment();

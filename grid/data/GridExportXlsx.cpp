@@ -667,7 +667,7 @@ TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
   double date = 0;
   const std::string* timeFormat = nullptr;
   if (vt == vtChineseLongCurr || vt == vtChineseShortCurr || vt == vtChineseDate ||
-      (CellKind(type).DateText && TryStrToDate(text, date)) || ExportTime(text, date, timeFormat))
+      (CellKind(type).DateText && TryStrToDate(text, date)) || TextAsTime(text, date, timeFormat))
     return K{};
   String digits = text;
   std::erase(digits, u',');
@@ -677,7 +677,7 @@ TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
     // its formulas read.
     const Boolean thousands = cell ? cell->GetThousandSeparators() : column && column->GetThousandSeparators();
     if (vt == vtWord && thousands && ShownWord(text) != read) return K{};
-    if (ExportNumber(text, written) && written == read && (IsNumberValueType(vt) || !NumberShowsOtherwise(text)) &&
+    if (TextAsNumber(text, written) && written == read && (IsNumberValueType(vt) || !NumberShowsOtherwise(text)) &&
         !ExportAsText(Row, Col))
       return K{K::Number, read};
     return K{};
@@ -926,9 +926,9 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   } else if (CellKind(cell->GetCellType()).DateText && TryStrToDate(text, number)) {
     kind = kNumber;
     numFormat = &dateFormat;
-  } else if (ExportTime(text, number, numFormat)) {
+  } else if (TextAsTime(text, number, numFormat)) {
     kind = kNumber;
-  } else if (!textCode && ExportNumber(text, number) && (IsNumberValueType(vt) || !NumberShowsOtherwise(text))) {
+  } else if (!textCode && TextAsNumber(text, number) && (IsNumberValueType(vt) || !NumberShowsOtherwise(text))) {
     kind = kNumber;
   }
   // A word with thousands separators goes out as the word the grid shows;

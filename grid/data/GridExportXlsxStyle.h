@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "grid/cellmodel/CellTypes.h"
+#include "grid/cellmodel/ValueText.h"
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Pen.h"
 #include "platform/rtl/Types.h"
@@ -20,24 +21,10 @@ struct lxw_format;
 
 namespace kelbox::xlsxexport {
 
-// Whether Text goes out as a number, and which: a decimal number, whole or
-// with decimals by the process-wide settings; at most 15 characters (16
-// with a leading sign), since a spreadsheet keeps 15 significant digits and
-// a longer number would come back changed. Hexadecimal forms ("$FF",
-// "0x10") are texts, as the grid shows them.
-bool ExportNumber(const String& Text, double& Value);
-
-// Whether a number would not show Text as it is written: leading zeros
-// ("007"), an exponent ("1e5"), blanks around it (" 42") or a plus sign
-// ("+1"). Such a text in a text cell goes out as
-// the text, though ExportNumber reads it.
-bool NumberShowsOtherwise(const String& Text);
-
-// Whether Text is a time of day or duration ("13:45:30", "36:00:00") or a
-// date with a time ("2024-03-01 10:30:00"), the forms an import gives a
-// sheet's times: Value is it in days and Format the number format that
-// shows Text as it is written, so the time goes out as a time again.
-bool ExportTime(const String& Text, double& Value, const std::string*& Format);
+// Which texts go out as numbers and times.
+using kelbox::NumberShowsOtherwise;
+using kelbox::TextAsNumber;
+using kelbox::TextAsTime;
 
 // The number format of a numeric or formula cell (the spreadsheet's format
 // code, UTF-8). Significant is the number of decimals the value has after

@@ -198,7 +198,7 @@ TEST(XlsxExportPaths, NumbersReadAsTheGeneralParsersReadThem) {
     for (const String& text : all) {
       double expected = -1, got = -1;
       const bool isNumber = XlsxPathsGeneralNumber(text, expected);
-      EXPECT_EQ(ExportNumber(text, got), isNumber) << StringToUtf8(text) << " with " << char(decimal);
+      EXPECT_EQ(TextAsNumber(text, got), isNumber) << StringToUtf8(text) << " with " << char(decimal);
       if (isNumber) {
         EXPECT_EQ(got, expected) << StringToUtf8(text) << " with " << char(decimal);
         EXPECT_EQ(std::signbit(got), std::signbit(expected)) << StringToUtf8(text) << " with " << char(decimal);

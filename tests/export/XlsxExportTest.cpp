@@ -446,7 +446,7 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
                         Case{u"0.000000000000000000000001", false},
                         Case{u"1.5 2", false}}) {
     double v = 0;
-    EXPECT_EQ(ExportNumber(c.Text, v), c.Number) << StringToUtf8(c.Text);
+    EXPECT_EQ(TextAsNumber(c.Text, v), c.Number) << StringToUtf8(c.Text);
   }
   // Times in the forms an import gives them go out as times that show the
   // same text; other clock-like texts stay texts.
@@ -464,7 +464,7 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
         TimeCase{u"2024-03-01 24:00:00", -1, ""}, TimeCase{u"12345678:00:00", -1, ""}}) {
     double days = 0;
     const std::string* format = nullptr;
-    const bool time = ExportTime(c.Text, days, format);
+    const bool time = TextAsTime(c.Text, days, format);
     EXPECT_EQ(time, c.Days >= 0) << StringToUtf8(c.Text);
     if (time && c.Days >= 0) {
       EXPECT_NEAR(days, c.Days, 1e-9) << StringToUtf8(c.Text);
@@ -476,7 +476,7 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
   const Char separator = FormatSettings().DecimalSeparator;
   FormatSettings().DecimalSeparator = u',';
   double comma = 0;
-  const bool commaNumber = ExportNumber(u",5", comma);
+  const bool commaNumber = TextAsNumber(u",5", comma);
   FormatSettings().DecimalSeparator = separator;
   EXPECT_TRUE(commaNumber);
   EXPECT_EQ(comma, 0.5);

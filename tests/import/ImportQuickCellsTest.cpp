@@ -294,7 +294,7 @@ TEST(ImportQuickCells, NumberTextIsFloatToStrs) {
     }
     double out = 0;
     if (text.find(u'E') == String::npos) {
-      EXPECT_TRUE(xlsxexport::ExportNumber(text, out)) << v;
+      EXPECT_TRUE(TextAsNumber(text, out)) << v;
       EXPECT_EQ(out, StrToFloat(text)) << v;
     }
   }

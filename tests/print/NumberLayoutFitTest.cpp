@@ -1,6 +1,8 @@
-// A number, or the date of a date cell, shows whole or as a row of '#' in
+// A number, the date of a date cell, a text cell's number or time, or a value
+// shown through a number format code shows whole or as a row of '#' in
 // every layout of its cell (wrapped, turned, stacked), never in pieces that
-// read as other values ("2024-02-29" as "4-02-29");
+// read as other values ("2024-02-29" as "4-02-29", "18:00:00" as "8:00:00");
+// a text that is no value is cut as texts are;
 // and the screen, the preview and paper decide alike whether it fits, also
 // near the width limit. The screen is compared with the same cells holding
 // '#' texts, paper is read back with poppler (pdftotext, pdftoppm) and the
@@ -38,14 +40,17 @@ struct Case {
   double Value;
   bool MustOverflow;  // else only the three must agree
   std::function<void(TCellInfo*)> Look;
+  String Text = {};  // a text cell's text in place of Value
 };
 
-// A date cell shows Value as its date.
-void ShowNumber(TCellInfo* Cell, TValueType Type, double Value) {
+// A date cell shows Value as its date; a case with a text holds it as the
+// text typed or imported.
+void ShowNumber(TCellInfo* Cell, TValueType Type, double Value, const String& Text = {}) {
   Cell->SetValueType(Type);
   Cell->SetDigits(Type == vtFloat ? 0 : 2);
   Cell->SetThousandSeparators(true);
-  if (Cell->GetCellType() == ctDate) Cell->SetText(FormatDateTime(u"yyyy-mm-dd", Value));
+  if (!Text.empty()) Cell->SetText(Text);
+  else if (Cell->GetCellType() == ctDate) Cell->SetText(FormatDateTime(u"yyyy-mm-dd", Value));
   else Cell->SetAsFloat(Value);
 }
 
@@ -77,6 +82,12 @@ const std::vector<Case>& Cases() {
     }
     all.push_back(
         {"date cell", 40, vtString, EncodeDate(2024, 2, 29), true, [](TCellInfo* C) { C->SetCellType(ctDate); }});
+    const auto plain = [](TCellInfo*) {};
+    for (const char16_t* text : {u"123456789", u"0.3333333", u"18:00:00", u"36:00:00"})
+      all.push_back({"text " + StringToUtf8(text), 40, vtString, 0, true, plain, text});
+    all.push_back(
+        {"through a code", 40, vtString, 0, true, [](TCellInfo* C) { C->SetNumberFormat(u"#,##0.00"); }, u"1234567.5"});
+    all.push_back({"a text that is no value", 40, vtString, 0, false, plain, u"Room 12, east wing"});
     return all;
   }();
   return cases;
@@ -98,7 +109,7 @@ void LayOut(TCustomKelGrid& Grid) {
 void Numbers(TCustomKelGrid& Grid) {
   LayOut(Grid);
   for (size_t i = 0; i < Cases().size(); ++i)
-    ShowNumber(Grid.Cells(0, static_cast<Integer>(i)), Cases()[i].Type, Cases()[i].Value);
+    ShowNumber(Grid.Cells(0, static_cast<Integer>(i)), Cases()[i].Type, Cases()[i].Value, Cases()[i].Text);
 }
 
 QImage CellImage(ScrollSheet& S, Integer Col) {
@@ -172,7 +183,8 @@ TEST(NumberLayoutFit, ANumberShowsWholeOrAsHashesAlikeOnScreenPreviewAndPaper) {
     if (k.MustOverflow) {
       EXPECT_TRUE(screenHashes[i]) << "the screen shows pieces of the number";
     }
-    whole[numbers.G->CellDisplayText(0, static_cast<Integer>(i))] += screenHashes[i] ? 0 : 1;
+    if (i + 1 < Cases().size())
+      whole[numbers.G->CellDisplayText(0, static_cast<Integer>(i))] += screenHashes[i] ? 0 : 1;
   }
   for (const auto& [digits, columns] : whole)
     EXPECT_EQ(printed.count(QString::fromStdU16String(digits)), columns)
@@ -183,10 +195,11 @@ TEST(NumberLayoutFit, ANumberShowsWholeOrAsHashesAlikeOnScreenPreviewAndPaper) {
   EXPECT_FALSE(screenHashes[11]);
   EXPECT_TRUE(screenHashes[12]);
   EXPECT_FALSE(screenHashes[19]);
+  EXPECT_FALSE(screenHashes.back()) << "a text that is no value is cut, not hidden";
   // No piece of a number on paper: every digit printed belongs to a number
   // printed whole.
   QString rest = printed;
-  for (Integer c = 0; c < count; ++c) rest.remove(QString::fromStdU16String(numbers.G->CellDisplayText(0, c)));
+  for (Integer c = 0; c < count - 1; ++c) rest.remove(QString::fromStdU16String(numbers.G->CellDisplayText(0, c)));
   EXPECT_FALSE(rest.contains(QRegularExpression("[0-9]"))) << printed.toStdString();
 
   // The preview is the page.

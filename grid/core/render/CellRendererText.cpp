@@ -10,6 +10,7 @@
 #include "grid/cellmodel/CellDrawing.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/FieldStandIn.h"
+#include "grid/cellmodel/NumberFormatCode.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/render/CellPaintState.h"
 #include "grid/core/render/CellRenderer.h"
@@ -113,10 +114,12 @@ void PaintLineText(TCellPaintState& S, String Text, TAlignment Alignment, TVerAl
   }
   // Ruled money digits keep their own form; a shrunk font is measured as
   // it is.
-  if (!Currency)
-    Text = Shrink ? NumberTextToFit(c, S.Attr.ValueType, Text, S.TextRect.Width(), S.Attr.CellType)
+  if (!Currency) {
+    const bool coded = S.Origin && CellShowsValueThroughCode(*S.Origin);
+    Text = Shrink ? NumberTextToFit(c, S.Attr.ValueType, Text, S.TextRect.Width(), S.Attr.CellType, coded)
                   : NumberTextToFit(c, S.Attr.ValueType, Text,
-                                    TNumberBox{S.TextRect.Width(), S.TextRect.Height(), Angle}, S.Attr.CellType);
+                                    TNumberBox{S.TextRect.Width(), S.TextRect.Height(), Angle}, S.Attr.CellType, coded);
+  }
   const TRect at = g->GetTextRect(c, Text, S.TextRect, Alignment, VerAlignment, Angle);
   const Integer x = at.Left, y = at.Top;
   TRect tr = S.TextRect;
@@ -236,7 +239,7 @@ TCellTextResult TCellRenderer::CellObjectText(TCellPaintState& S) {
     g->DrawVerticalText(
         space, S.Canvas, S.TextRect,
         NumberTextToFit(S.Canvas, vt, text, TNumberBox{S.TextRect.Width(), S.TextRect.Height(), 0, true, space},
-                        S.Attr.CellType),
+                        S.Attr.CellType, CellShowsValueThroughCode(*o)),
         alignment, verAlignment);
   else PaintLineText(S, text, alignment, verAlignment, angle, shrink, currency);
   return out;
