@@ -9,6 +9,7 @@
 #include "engines/kelexp/ExpSupport.h"
 #include "engines/kelexp/KelExp.h"
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/ValueText.h"
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowKinds.h"
@@ -73,7 +74,12 @@ struct TCustomKelGrid::TFormulaRun {
     digits.reserve(S.size());
     for (Char c : S)
       if (c != u',') digits += c;
+    const std::string* timeFormat = nullptr;
     if (TryStrToFloat(digits, item.Num)) {
+      item.Kind = ikNumber;
+    } else if (TextAsTime(S, item.Num, timeFormat)) {
+      // A time or a duration ("18:00:00", "36:00:00") is its days, as the
+      // export writes it and a spreadsheet computes with it.
       item.Kind = ikNumber;
     } else {
       item.Kind = ikText;

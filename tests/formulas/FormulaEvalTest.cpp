@@ -46,6 +46,12 @@ TEST(FormulaEvalTest, CellValuesReachTheFormula) {
       {"percent after a reference", {{"A1", "50"}}, "=A1%*4", "2", true},
       {"absolute reference", {{"A1", "7"}}, "=$A$1+1", "8", true},
       {"above in the fifth row", {{"C1", "1"}, {"C2", "2"}, {"C3", "3"}, {"C4", "4"}}, "=SUM(Above)", "10", true},
+      {"a time is its days", {{"A1", "18:00:00"}}, "=A1*24", "18", true},
+      {"a duration past a day", {{"A1", "36:00:00"}}, "=A1*24", "36", true},
+      {"a time adds as a number", {{"A1", "18:00:00"}}, "=A1+1", "1.75", true},
+      {"times sum", {{"A1", "18:00:00"}, {"A2", "36:00:00"}}, "=SUM(A1:A2)*24", "54", true},
+      {"a date with its time", {{"A1", "2024-03-01 12:00:00"}}, "=A1-45352", "0.5", true},
+      {"a time-like word stays a text", {{"A1", "18:00:00x"}}, "=A1&\"y\"", "18:00:00xy", false},
       {"three-part range", {{"A1", "1"}, {"B2", "2"}, {"C1", "4"}}, "=SUM(A1:B2:C1)", "7", true},
   };
   for (const EvalCase& c : cases) {

@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+#include "grid/cellmodel/NumberFormatCode.h"
+#include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridImport.h"
 #include "platform/rtl/SysUtils.h"
@@ -230,12 +232,28 @@ TEST(ImportSheetValues, FormulasWithoutStoredResultsAreComputedOrNamed) {
                            "ws['A4'] = datetime.datetime(2024, 2, 29); ws['A4'].number_format = 'yyyy-mm-dd'\n"
                            "ws['B1'] = '=A1*A2'; ws['B2'] = '=SUM(A1:A2)'; ws['B3'] = '=A3&\"-\"&A1'\n"
                            "ws['C1'] = '=IF(A1>1,\"big\",\"small\")'; ws['C2'] = '=VLOOKUP(2,A1:B2,2,FALSE)'\n"
-                           "ws['C3'] = '=A4+1'"));
+                           "ws['C3'] = '=A4+1'\n"
+                           "ws['A5'] = datetime.time(18, 0); ws['A5'].number_format = 'h:mm'\n"
+                           "ws['A6'] = datetime.timedelta(hours=36); ws['A6'].number_format = '[h]:mm'\n"
+                           "ws['A7'] = 0.3333333; ws['A8'] = 123456789\n"
+                           "ws['B5'] = '=A5*24'; ws['B6'] = '=A6*24'; ws['B7'] = '=SUM(A5:A6)*24'"));
   TKelGrid g;
   const TImportReport report = ImportWorkbook(g, made.toStdU16String());
   EXPECT_EQ(Shown(g, 0, 1), "6");
   EXPECT_EQ(Shown(g, 1, 1), "5");
   EXPECT_EQ(Shown(g, 2, 1), "apple-2");
+  // Times and durations are their days to a formula, as to the sheet.
+  EXPECT_EQ(Shown(g, 4, 1), "18");
+  EXPECT_EQ(Shown(g, 5, 1), "36");
+  EXPECT_EQ(Shown(g, 6, 1), "54");
+  // Times and plain numbers are values the cell shows whole or as '#',
+  // never cut into another value.
+  for (Integer r = 4; r < 8; ++r) {
+    TCellInfo* cell = g.Cells(r, 0);
+    EXPECT_TRUE(IsNumberText(cell->GetValueType(), cell->GetDisplayText(), cell->GetCellType(),
+                             CellShowsValueThroughCode(*cell)))
+        << r << " " << Shown(g, r, 0);
+  }
   for (Integer r = 0; r < 3; ++r) EXPECT_EQ(Shown(g, r, 2), "") << r;
   ASSERT_EQ(report.Notes.size(), 1u);
   const std::string note = StringToUtf8(report.Notes[0]);
@@ -392,8 +410,9 @@ TEST(ImportSheetValues, FormatCodesShowAsTheSheetAndGoBackOut) {
                         {"1.5", "12:00:00", nullptr},
                         {"54:00:00", "54:00", nullptr}};
   constexpr Integer n = static_cast<Integer>(std::size(cases));
-  // A clock time of more than a day, and what a formula doubling it reads.
-  const std::pair<Integer, double> kept[] = {{11, 3}};
+  // A clock time of more than a day and an elapsed time, and what a formula
+  // doubling them reads.
+  const std::pair<Integer, double> kept[] = {{11, 3}, {12, 4.5}};
   const std::string converted = LibreOfficeConverted(dir, made, "xlsx");
   TKelGrid g;
   for (const QString& file : {dir.filePath("lo/codes.xlsx"), made}) {
