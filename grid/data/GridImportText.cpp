@@ -151,7 +151,9 @@ std::string_view BuiltinNumberFormat(uint32_t Id) {
     case 11: return "0.00E+00";
     case 12: return "# ?/?";
     case 13: return "# ?\?/??";
-    case 14: return "mm-dd-yy";
+    // The short date a spreadsheet shows for 14 (the standard's "mm-dd-yy"
+    // is shown by none of them).
+    case 14: return "m/d/yyyy";
     case 15: return "d-mmm-yy";
     case 16: return "d-mmm";
     case 17: return "mmm-yy";

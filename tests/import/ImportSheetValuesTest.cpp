@@ -396,7 +396,7 @@ TEST(ImportSheetValues, FormatCodesShowAsTheSheetAndGoBackOut) {
     const char* Shown;
     const char* LibreShown;  // where LibreOffice writes the format otherwise
   };
-  const Case cases[] = {{"2024-02-29", "02-29-24", "2/29/2024"},
+  const Case cases[] = {{"2024-02-29", "2/29/2024", nullptr},
                         {"2024-02-29", "29-Feb-24", nullptr},
                         {"12:30:00", "12:30", nullptr},
                         {"1.25", "1 1/4", nullptr},
