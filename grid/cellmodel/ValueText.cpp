@@ -178,10 +178,38 @@ bool TextAsTime(const String& Text, double& Value, const std::string*& Format) {
   return true;
 }
 
+namespace {
+
+// Whether Text is a number grouped by thousands ("1,234,567.5", "-12,345"):
+// a sign, one to three digits, groups of three after each separator, then
+// decimals.
+bool GroupedNumber(const String& Text) {
+  const Char group = FormatSettings().ThousandSeparator, decimal = FormatSettings().DecimalSeparator;
+  size_t i = Text.starts_with(u'-') ? 1 : 0;
+  const auto digits = [&] {
+    const size_t from = i;
+    while (i < Text.size() && Text[i] >= u'0' && Text[i] <= u'9') ++i;
+    return i - from;
+  };
+  const size_t lead = digits();
+  if (lead == 0 || lead > 3 || i == Text.size() || Text[i] != group || group == decimal) return false;
+  while (i < Text.size() && Text[i] == group) {
+    ++i;
+    if (digits() != 3) return false;
+  }
+  if (i < Text.size() && Text[i] == decimal) {
+    ++i;
+    if (digits() == 0) return false;
+  }
+  return i == Text.size();
+}
+
+}  // namespace
+
 bool TextIsValue(const String& Text) {
   double v = 0;
   const std::string* format = nullptr;
-  return (TextAsNumber(Text, v) && !NumberShowsOtherwise(Text)) || TextAsTime(Text, v, format);
+  return (TextAsNumber(Text, v) && !NumberShowsOtherwise(Text)) || GroupedNumber(Text) || TextAsTime(Text, v, format);
 }
 
 }  // namespace kelbox

@@ -31,7 +31,7 @@ KELBOX_API bool NumberShowsOtherwise(const String& Text);
 KELBOX_API bool TextAsTime(const String& Text, double& Value, const std::string*& Format);
 
 // Whether a text cell's Text is a value: a number shown as it is written
-// or a time as above.
+// (also grouped by thousands, "1,234,567") or a time as above.
 KELBOX_API bool TextIsValue(const String& Text);
 
 }  // namespace kelbox

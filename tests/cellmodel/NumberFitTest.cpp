@@ -1,6 +1,7 @@
 // A number wider than its cell shows as a row of '#' on the screen, as a
 // spreadsheet shows it, never with its leading digits cut off (which reads
-// as another number); a text, or a number that fits, shows as it is.
+// as another number), also where a text cell holds the number's digits; a
+// text that is no number, or a number that fits, shows as it is.
 #include <QImage>
 
 #include "tests/cellmodel/ScrollSheet.h"
@@ -33,10 +34,10 @@ TEST(NumberFit, ANumberTooWideForItsCellShowsAsHashes) {
     const TRect r = g.GetCellRect(Row, Col);
     return shown.copy(r.Left, r.Top + 1, r.Right - r.Left - 1, r.Bottom - r.Top - 2);
   };
-  // Narrow: the number is no cut text but a row of '#', flush right as a
-  // text of as many '#' would be.
+  // Narrow: the number, and its digits as a text, are no cut text but a
+  // row of '#', flush right as a text of as many '#' would be.
   const QImage number = cell(1, 1);
-  EXPECT_TRUE(number != cell(2, 1)) << "the number shows with its leading digits cut off";
+  EXPECT_TRUE(number == cell(2, 1)) << "the digits as a text show cut off";
   bool hashes = false;
   for (size_t n = 1; n <= 20 && !hashes; ++n) {
     g.Cells(3, 1)->SetText(String(n, u'#'));

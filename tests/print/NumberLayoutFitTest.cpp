@@ -83,7 +83,7 @@ const std::vector<Case>& Cases() {
     all.push_back(
         {"date cell", 40, vtString, EncodeDate(2024, 2, 29), true, [](TCellInfo* C) { C->SetCellType(ctDate); }});
     const auto plain = [](TCellInfo*) {};
-    for (const char16_t* text : {u"123456789", u"0.3333333", u"18:00:00", u"36:00:00"})
+    for (const char16_t* text : {u"123456789", u"0.3333333", u"1,234,567,890", u"18:00:00", u"36:00:00"})
       all.push_back({"text " + StringToUtf8(text), 40, vtString, 0, true, plain, text});
     all.push_back(
         {"through a code", 40, vtString, 0, true, [](TCellInfo* C) { C->SetNumberFormat(u"#,##0.00"); }, u"1234567.5"});
