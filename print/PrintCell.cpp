@@ -463,7 +463,9 @@ void TKelPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Inte
       if (point != String::npos && digits >= 0 && static_cast<size_t>(digits) < text.size() - point - 1)
         text.resize(point + 1 + static_cast<size_t>(digits));
     }
-    if (C.ValueType == vtCurrency && !showLine && !text.empty()) text = FKelGrid->GetCurrencySymbol() + text;
+    // A sheet's money code shows its own symbol.
+    if (C.ValueType == vtCurrency && !showLine && !text.empty() && !C.Coded)
+      text = FKelGrid->GetCurrencySymbol() + text;
     if (C.PasswordChar != 0 && !C.Money) AddPassWord(Cell, text);
   }
 

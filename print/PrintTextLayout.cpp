@@ -127,7 +127,9 @@ void TKelPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, 
       const auto digits = static_cast<size_t>(std::max<Integer>(CellDigits(row, col, data), 0));
       if (point != String::npos && text.size() - point - 1 > digits) text.resize(point + 1 + digits);
     }
-    if (Cell->GetValueType() == vtCurrency && !text.empty()) text = FKelGrid->GetCurrencySymbol() + text;
+    // A sheet's money code shows its own symbol.
+    if (Cell->GetValueType() == vtCurrency && !text.empty() && !CellShowsValueThroughCode(*Cell))
+      text = FKelGrid->GetCurrencySymbol() + text;
     if (Cell->GetPasswordChar() != 0) AddPassWord(Cell, text);
   }
   DrawWrappedText(*this, data, Canvas, row, col, Cell->GetValueType(), Cell->GetCellType(),

@@ -90,7 +90,9 @@ Boolean TCustomKelGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRe
   if (!Canvas || !Cell) return false;
   TCellData* cd = FRenderCaches.CellData();
   String text = FormattedCellText(*this, Cell, cd);
-  if (!text.empty() && Cell->GetValueType() == vtCurrency) text = FCurrency.Symbol + text;
+  // A sheet's money code shows its own symbol.
+  if (!text.empty() && Cell->GetValueType() == vtCurrency && !CellShowsValueThroughCode(*Cell))
+    text = FCurrency.Symbol + text;
   if (Cell->GetPasswordChar() != 0) AddPassWord(Cell->GetPasswordChar(), text);
 
   const auto margin = [cd](TCellDataBit Bit, Word Own) -> Integer {

@@ -1028,7 +1028,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       // back out alike) keeps its value and shows it through the sheet's
       // code; a text the sheet holds as a text ("@") stays one, whatever it
       // reads as.
-      if (!handled && !truth && !money && !look.Plain && !look.Code16.empty() &&
+      if (!handled && !truth && !look.Plain && !look.Code16.empty() &&
           (numeric || rec.Kind == ckDate || rec.Kind == ckTime))
         cell->SetNumberFormat(look.Code16);
       if (!handled && (rec.Kind == ckString || rec.Kind == ckAuto) && NumberCodeIsText(look.Code16))

@@ -1,7 +1,9 @@
 // A workbook's money cells as the sheet shows them once imported: printed
 // to a PDF, whose text pdftotext reads, they read as the sheet shows them
 // ("$1,234.50"), also in the spreadsheet's built-in accounting format, not
-// as the ruled digit columns of a ledger.
+// as the ruled digit columns of a ledger. They keep the sheet's code, so
+// that an amount typed later shows as the sheet would show it and the
+// export writes the code the workbook had.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -37,6 +39,7 @@ TEST(ImportedMoney, PrintsAsTheSheetShowsIt) {
            "ws['A4'] = 'Refund'; ws['B4'] = -42; ws['B4'].number_format = openpyxl.styles.numbers.BUILTIN_FORMATS[44]\n"
            "ws['A5'] = 'Due'; ws['B5'] = datetime.date(2024, 2, 29); ws['B5'].number_format = 'd-mmm-yy'\n"
            "ws['A6'] = 'Share'; ws['B6'] = 1.25; ws['B6'].number_format = '# ?/?'\n"
+           "ws['A7'] = 'Credit'; ws['B7'] = 5; ws['B7'].number_format = '\"$\"#,##0.00_);[Red](\"$\"#,##0.00)'\n"
            "wb.save(sys.argv[1])",
            book},
           ok);
@@ -46,6 +49,9 @@ TEST(ImportedMoney, PrintsAsTheSheetShowsIt) {
   // The cells keep their numbers.
   EXPECT_EQ(g.Cells(0, 1)->GetText(), u"1234.5");
   EXPECT_EQ(g.Cells(1, 1)->GetValueType(), vtCurrency);
+  // An amount typed into a money cell shows as the sheet's code shows it.
+  g.Cells(6, 1)->SetText(u"-5");
+  EXPECT_EQ(StringToUtf8(Trim(g.CellDisplayText(6, 1))), "($5.00)");
   // Wide enough for the amounts (a narrower column shows "####").
   g.SetColWidth(1, 120);
 
@@ -77,6 +83,17 @@ TEST(ImportedMoney, PrintsAsTheSheetShowsIt) {
     EXPECT_EQ(StringToUtf8(Trim(g.CellDisplayText(row, 1))), shown) << row;
     EXPECT_TRUE(text.contains(shown)) << shown << "\n" << text.toStdString();
   }
+  EXPECT_TRUE(text.contains("($5.00)")) << text.toStdString();
+
+  // The money cells go back out with the codes the workbook had.
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const char* codes =
+      "import sys, openpyxl\n"
+      "print([c.number_format for c in openpyxl.load_workbook(sys.argv[1]).active['B'][:4]])";
+  const std::string before = RunTool(Python(), {"-c", codes, book}, ok).toStdString();
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(RunTool(Python(), {"-c", codes, out}, ok).toStdString(), before);
 }
 
 }  // namespace KELBOX_UNITY_ID

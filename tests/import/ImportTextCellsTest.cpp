@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/NumberFormatCode.h"
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridImport.h"
 #include "platform/rtl/SysUtils.h"
@@ -139,9 +140,11 @@ TEST(ImportTextCells, NumbersShowTheTextTheirFormatPutsAroundThem) {
     ASSERT_EQ(g.GetRows(), 8);
     for (Integer r = 0; r < 8; ++r) {
       TCellInfo* cell = g.Cells(r, 0);
-      // A money cell is painted with the grid's currency symbol first.
+      // A money cell is painted with the grid's currency symbol first,
+      // unless the sheet's code shows its own.
       String text = g.CellDisplayText(r, 0);
-      if (cell->GetValueType() == vtCurrency) text = g.GetCurrencySymbol() + text;
+      if (cell->GetValueType() == vtCurrency && !CellShowsValueThroughCode(*cell))
+        text = g.GetCurrencySymbol() + text;
       EXPECT_EQ(StringToUtf8(Trim(text)), shown[static_cast<size_t>(r)]) << r;
       EXPECT_EQ(cell->GetAlignment(), taRightJustify) << r;
     }

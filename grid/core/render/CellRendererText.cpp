@@ -220,7 +220,9 @@ TCellTextResult TCellRenderer::CellObjectText(TCellPaintState& S) {
       if (p > 0 && static_cast<Integer>(text.size()) - p > digits)
         text.resize(static_cast<size_t>(p + std::max<Integer>(digits, 0)));
     }
-    if (vt == vtCurrency && !currencyLine && !text.empty()) text = g->FCurrency.Symbol + text;
+    // A sheet's money code shows its own symbol.
+    if (vt == vtCurrency && !currencyLine && !text.empty() && !CellShowsValueThroughCode(*o))
+      text = g->FCurrency.Symbol + text;
     if (a.PasswordChar != 0 && !currency) TCustomKelGrid::AddPassWord(a.PasswordChar, text);
   }
 
