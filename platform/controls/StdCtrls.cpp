@@ -82,6 +82,9 @@ class TWidgetKeys : public QObject {
         auto* k = static_cast<QKeyEvent*>(E);
         const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
         if (!tab || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+        // The press has moved the keyboard on; a release that still comes
+        // here must not call it back.
+        if (E->type() == QEvent::KeyRelease && GetFocus() != h) return true;
         if (GetFocus() != h) ::kelbox::SetFocus(h);
         // The window's own translation: its form moves the focus on.
         if (QWidget* client = GetWindowWidget(h)) static_cast<QObject*>(client)->event(E);

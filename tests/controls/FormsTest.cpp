@@ -2,6 +2,7 @@
 // screen, all answered by the modal hook so nothing waits for a person.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -94,6 +95,33 @@ TEST(Forms, AModalFormOpensWithTheKeyboardOnItsFirstTabStop) {
   disabled->SetEnabled(true);
   form.ShowModal();
   EXPECT_EQ(focused, disabled);
+}
+
+// One Tab is one step through the tab stops, however its press and release
+// reach the controls (a test tool sends both to the control it started on).
+TEST(Forms, OneTabMovesTheKeyboardOneStop) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  std::vector<TWinControl*> stops;
+  for (Integer i = 0; i < 3; ++i) {
+    auto* b = new TButton(&form);
+    b->SetParent(&form);
+    b->SetBounds(8, 8 + 30 * i, 100, 22);
+    stops.push_back(b);
+  }
+  form.Show();
+  stops[0]->SetFocus();
+  ProcessMessages();
+  ASSERT_EQ(FindControl(GetFocus()), stops[0]);
+  for (size_t i = 1; i <= 3; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ProcessMessages();
+    EXPECT_EQ(FindControl(GetFocus()), stops[i % 3]) << i;
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ProcessMessages();
+  EXPECT_EQ(FindControl(GetFocus()), stops[2]);
+  form.Hide();
 }
 
 QWindow* WindowOf(TWinControl& C) {

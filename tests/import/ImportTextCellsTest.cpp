@@ -143,8 +143,7 @@ TEST(ImportTextCells, NumbersShowTheTextTheirFormatPutsAroundThem) {
       // A money cell is painted with the grid's currency symbol first,
       // unless the sheet's code shows its own.
       String text = g.CellDisplayText(r, 0);
-      if (cell->GetValueType() == vtCurrency && !CellShowsValueThroughCode(*cell))
-        text = g.GetCurrencySymbol() + text;
+      if (cell->GetValueType() == vtCurrency && !CellShowsValueThroughCode(*cell)) text = g.GetCurrencySymbol() + text;
       EXPECT_EQ(StringToUtf8(Trim(text)), shown[static_cast<size_t>(r)]) << r;
       EXPECT_EQ(cell->GetAlignment(), taRightJustify) << r;
     }
