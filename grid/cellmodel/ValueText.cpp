@@ -43,10 +43,19 @@ bool QuickNumber(const String& Text, Char Decimal, double& Value) {
     }
   }
   if (used == 0 || (separator && point + 1 == used)) return false;
-  if (!separator) {
-    // At most 15 digits: exact as a double, and the sign of a zero is lost
-    // as the integer parser loses it.
+  if (!separator && used <= 18) {
+    // Exact in 64 bits, and the sign of a zero is lost as the integer
+    // parser loses it.
     Value = static_cast<double>(neg ? -static_cast<int64_t>(whole) : static_cast<int64_t>(whole));
+    return true;
+  }
+  if (!separator) {
+    // A longer whole number ("100000000000000000000", which a sheet's 1E+20
+    // comes in as) overflows 64 bits: read as a decimal.
+    double v = 0;
+    const auto res = std::from_chars(digits, digits + used, v, std::chars_format::fixed);
+    if (res.ec != std::errc() || res.ptr != digits + used) return false;
+    Value = neg ? -v : v;
     return true;
   }
   // All the digits as one whole number, exact below 2^53, divided by a

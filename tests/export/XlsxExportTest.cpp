@@ -448,6 +448,15 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
     double v = 0;
     EXPECT_EQ(TextAsNumber(c.Text, v), c.Number) << StringToUtf8(c.Text);
   }
+  // Whole numbers past 64 bits (a sheet's 1E+20 comes in as its digits)
+  // keep their value.
+  for (const auto& [text, value] :
+       {std::pair{u"100000000000000000000", 1e20}, std::pair{u"9300000000000000000", 9.3e18},
+        std::pair{u"-150000000000000000000", -1.5e20}}) {
+    double v = 0;
+    EXPECT_TRUE(TextAsNumber(text, v)) << StringToUtf8(text);
+    EXPECT_EQ(v, value) << StringToUtf8(text);
+  }
   // Times in the forms an import gives them go out as times that show the
   // same text; other clock-like texts stay texts.
   struct TimeCase {
