@@ -667,12 +667,17 @@ TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
   double date = 0;
   const std::string* timeFormat = nullptr;
   if (vt == vtChineseLongCurr || vt == vtChineseShortCurr || vt == vtChineseDate ||
-      (CellKind(type).DateText && TryStrToDate(text, date)) || TextAsTime(text, date, timeFormat))
+      (CellKind(type).DateText && TryStrToDate(text, date)))
     return K{};
+  if (TextAsTime(text, date, timeFormat)) return K{};
+  // A number held as a text ("@") goes out as the text, which the grid's
+  // formulas do not read.
+  const Boolean textCode = cell && NumberCodeIsText(cell->GetNumberFormat());
   String digits = text;
   std::erase(digits, u',');
   double read = 0, written = 0;
   if (TryStrToFloat(digits, read)) {
+    if (textCode) return K{};
     // A word the grid shows wrapped goes out as it shows, which is not what
     // its formulas read.
     const Boolean thousands = cell ? cell->GetThousandSeparators() : column && column->GetThousandSeparators();
@@ -926,7 +931,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   } else if (CellKind(cell->GetCellType()).DateText && TryStrToDate(text, number)) {
     kind = kNumber;
     numFormat = &dateFormat;
-  } else if (TextAsTime(text, number, numFormat)) {
+  } else if (!textCode && TextAsTime(text, number, numFormat)) {
     kind = kNumber;
   } else if (!textCode && TextAsNumber(text, number) && (IsNumberValueType(vt) || !NumberShowsOtherwise(text))) {
     kind = kNumber;

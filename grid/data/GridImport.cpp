@@ -19,6 +19,7 @@
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelColumnTitle.h"
 #include "grid/cellmodel/NumberFormatCode.h"
+#include "grid/cellmodel/ValueText.h"
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/cellmodel/CellRecSides.h"
 #include "grid/core/UpdateBatch.h"
@@ -367,6 +368,14 @@ class TImportEdges {
 // A text that may read as a formula, or lose an apostrophe, unless the cell
 // holds it escaped: such texts take the setter's path, which escapes them.
 bool MayNeedEscape(std::u16string_view T) { return !T.empty() && (T[0] == u'=' || T[0] == u'\''); }
+
+// Whether a text the sheet holds as a text ("0.5", "18:00:00") would go
+// back out as a number or a time: it is held as a text by the code "@".
+bool TextGoesOutAsValue(const String& T) {
+  double v = 0;
+  const std::string* format = nullptr;
+  return (TextAsNumber(T, v) && !NumberShowsOtherwise(T)) || TextAsTime(T, v, format);
+}
 
 // A duration as hours (past 24 when it is longer), minutes and seconds.
 String ImportDurationText(double Days) {
@@ -900,7 +909,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
             look.Number.Kind != nkDateTime))) {
         const std::u16string_view text =
             rec.Kind == ckNumber ? NumberText(rec.Number, numberText) : texts.Get(rec.Index);
-        if (!text.empty() && !MayNeedEscape(text)) {
+        if (!text.empty() && !MayNeedEscape(text) && !(rec.Kind == ckString && TextGoesOutAsValue(String(text)))) {
           const bool number = rec.Kind == ckNumber;
           TSharedCellRec* shared = plainRecords.Get(c, number);
           // A cell a neighbour's frame has made keeps its record: a number
@@ -1033,6 +1042,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         cell->SetNumberFormat(look.Code16);
       if (!handled && (rec.Kind == ckString || rec.Kind == ckAuto) && NumberCodeIsText(look.Code16))
         cell->SetNumberFormat(look.Code16);
+      else if (!handled && rec.Kind == ckString && cell->GetNumberFormat().empty() &&
+               TextGoesOutAsValue(cell->GetText()))
+        cell->SetNumberFormat(u"@");
       // A sheet shows numbers, dates and times right-aligned unless their
       // format says otherwise.
       const bool rightByValue = (numeric && !truth) || rec.Kind == ckDate || rec.Kind == ckTime;

@@ -246,6 +246,7 @@ TEST(ImportSheetValues, FormulasWithoutStoredResultsAreComputedOrNamed) {
   EXPECT_EQ(Shown(g, 4, 1), "18");
   EXPECT_EQ(Shown(g, 5, 1), "36");
   EXPECT_EQ(Shown(g, 6, 1), "54");
+
   // Times and plain numbers are values the cell shows whole or as '#',
   // never cut into another value.
   for (Integer r = 4; r < 8; ++r) {
@@ -320,7 +321,8 @@ TEST(ImportSheetValues, TypesAndFrozenPanesSurviveTheWayRound) {
   QTemporaryDir dir;
   const QString made = dir.filePath("types.xlsx");
   ASSERT_TRUE(OpenpyxlMade(made,
-                           "for r, v in enumerate([1e15, 1.5e17, 123456789012345, ' 42', '+1', '42 '], 1):\n"
+                           "for r, v in enumerate([1e15, 1.5e17, 123456789012345, ' 42', '+1', '42 ', '0.5', '3.10', "
+                           "'18:00:00'], 1):\n"
                            "  ws.cell(r, 1, v)\n"
                            "  ws.cell(r, 2, r)\n"
                            "ws.freeze_panes = 'B3'"));
@@ -340,7 +342,10 @@ TEST(ImportSheetValues, TypesAndFrozenPanesSurviveTheWayRound) {
                                                        {"A3", "123456789012345 n"},
                                                        {"A4", "' 42' s"},
                                                        {"A5", "'+1' s"},
-                                                       {"A6", "'42 ' s"}};
+                                                       {"A6", "'42 ' s"},
+                                                       {"A7", "'0.5' s"},
+                                                       {"A8", "'3.10' s"},
+                                                       {"A9", "'18:00:00' s"}};
   for (const auto& [ref, want] : cases)
     EXPECT_EQ(back.at(ref) + " " + back.at(std::string(ref) + ".type"), want) << ref;
   const auto panes = PythonFacts(
