@@ -669,10 +669,10 @@ TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
   if (vt == vtChineseLongCurr || vt == vtChineseShortCurr || vt == vtChineseDate ||
       (CellKind(type).DateText && TryStrToDate(text, date)))
     return K{};
-  if (TextAsTime(text, date, timeFormat)) return K{};
-  // A number held as a text ("@") goes out as the text, which the grid's
-  // formulas do not read.
+  // A time goes out as its days, which the grid's formulas read too; held
+  // as a text ("@") it goes out as the text, which they do not.
   const Boolean textCode = cell && NumberCodeIsText(cell->GetNumberFormat());
+  if (TextAsTime(text, date, timeFormat)) return textCode ? K{} : K{K::Number, date};
   String digits = text;
   std::erase(digits, u',');
   double read = 0, written = 0;

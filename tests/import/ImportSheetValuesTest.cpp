@@ -246,7 +246,12 @@ TEST(ImportSheetValues, FormulasWithoutStoredResultsAreComputedOrNamed) {
   EXPECT_EQ(Shown(g, 4, 1), "18");
   EXPECT_EQ(Shown(g, 5, 1), "36");
   EXPECT_EQ(Shown(g, 6, 1), "54");
-
+  // ... and go back out as the formulas they are.
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const auto back = PythonFacts(ReadCells, {out});
+  EXPECT_EQ(back.at("B5"), "'=A5*24'");
+  EXPECT_EQ(back.at("B6"), "'=A6*24'");
   // Times and plain numbers are values the cell shows whole or as '#',
   // never cut into another value.
   for (Integer r = 4; r < 8; ++r) {
