@@ -38,13 +38,19 @@ class TFindDialogWindow : public QDialog {
     FFind = new QLineEdit(Q(Owner->FFindText));
     FFind->setObjectName(QStringLiteral("FindEdit"));
     FFind->setMaxLength(static_cast<int>(kMaxFindText));
-    grid->addWidget(new QLabel(QStringLiteral("查找内容(&N):")), 0, 0);
+    // A label shows its access letter underlined, and takes it to its box,
+    // only with the box as its buddy.
+    auto* findLabel = new QLabel(QStringLiteral("查找内容(&N):"));
+    findLabel->setBuddy(FFind);
+    grid->addWidget(findLabel, 0, 0);
     grid->addWidget(FFind, 0, 1);
     if (replace) {
       FReplace = new QLineEdit(Q(Owner->FReplaceText));
       FReplace->setObjectName(QStringLiteral("ReplaceEdit"));
       FReplace->setMaxLength(static_cast<int>(kMaxFindText));
-      grid->addWidget(new QLabel(QStringLiteral("替换为(&P):")), 1, 0);
+      auto* replaceLabel = new QLabel(QStringLiteral("替换为(&P):"));
+      replaceLabel->setBuddy(FReplace);
+      grid->addWidget(replaceLabel, 1, 0);
       grid->addWidget(FReplace, 1, 1);
     }
     FWholeWord = MakeCheck(QStringLiteral("WholeWord"), QStringLiteral("全字匹配(&W)"), frWholeWord, frHideWholeWord,

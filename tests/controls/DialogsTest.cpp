@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -427,6 +428,9 @@ TEST(Dialogs, FindDialogIsModelessAndFiresFind) {
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->isVisible());
   EXPECT_FALSE(w->isModal());
+  // A label's access letter shows underlined, not as "&N", and leads to
+  // its box.
+  for (QLabel* l : w->findChildren<QLabel*>()) EXPECT_EQ(l->buddy(), Child<QLineEdit>(w, "FindEdit"));
   auto* next = Child<QPushButton>(w, "FindNext");
   EXPECT_FALSE(next->isEnabled());  // nothing to look for yet
   EXPECT_EQ(w->findChild<QPushButton*>(QStringLiteral("Replace")), nullptr);
@@ -484,6 +488,7 @@ TEST(Dialogs, ReplaceDialogFiresReplaceWithBothTexts) {
   dlg.SetOnFind(record);
   ASSERT_TRUE(dlg.Execute());
   QDialog* w = dlg.GetDialogWindow();
+  for (QLabel* l : w->findChildren<QLabel*>()) EXPECT_NE(l->buddy(), nullptr) << l->text().toStdString();
   EXPECT_TRUE(Child<QCheckBox>(w, "WholeWord")->isHidden());
   EXPECT_FALSE(Child<QCheckBox>(w, "MatchCase")->isEnabled());
   Type(Child<QLineEdit>(w, "FindEdit"), QStringLiteral("旧"));
