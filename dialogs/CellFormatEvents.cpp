@@ -300,6 +300,8 @@ void TfrmEntityStyle::WriteControls(const TCellFormatState& S) {
     chkFloatThousand->SetChecked(S.ThousandSeparators);
     udDigits->SetPosition(S.Digits);
     chkTrimZero->SetChecked(S.TrimZero);
+    // The sample shows the options just loaded.
+    lstClassClick();
   }
   cbbTextHorzAlign->SetItemIndex(S.Alignment);
   cbbTextVertAlign->SetItemIndex(S.VerAlignment);

@@ -175,6 +175,20 @@ TEST(CellFormatDialog, AnEmptyPositionLoadsItsColumnWithoutGettingACellObject) {
   EXPECT_EQ(d.GetLblClassExample()->GetCaption(), u"12345");
 }
 
+// The number page's sample shows the loaded cell's digits and separators
+// from the moment the dialog opens.
+TEST(CellFormatDialog, TheSampleShowsTheLoadedCellsDigits) {
+  Sheet s(4, 3);
+  TCellInfo* cell = s.G->Cells(1, 1);
+  cell->SetValueType(vtFloat);
+  cell->SetDigits(3);
+  cell->SetThousandSeparators(true);
+  TfrmEntityStyle d(nullptr);
+  d.SetCell(1, 1, s.G.get());
+  EXPECT_EQ(d.GetEdtDigits()->GetText(), u"3");
+  EXPECT_EQ(d.GetLblClassExample()->GetCaption(), u"12,345.200");
+}
+
 TEST(CellFormatDialog, TheFontPageListsEachFaceOnceWithItsSizesAndScripts) {
   TfrmEntityStyle d(nullptr);
   EXPECT_EQ(d.GetEdtFontName()->GetText(), d.GetFont()->GetName()) << "the dialog's own font before a load";
