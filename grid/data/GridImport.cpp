@@ -419,6 +419,8 @@ struct TLook {
   THorAlign Hor = haGeneral;
   TVerAlign Ver = vaDefault;
   bool Wrap = false, Shrink = false;
+  int16_t Angle = 0;
+  bool Stacked = false;
   String Code16;       // the code as a cell keeps it
   bool Plain = false;  // a code whose numbers the grid's own formats show alike
 };
@@ -465,7 +467,8 @@ class TLooks {
     return *f;
   }
   const TLook& Get(uint32_t Xf) {
-    static const TLook plain{true, {}, {}, nullptr, nullptr, nullptr, haGeneral, vaDefault, false, false, {}, true};
+    static const TLook plain{true,      {},    {},    nullptr, nullptr, nullptr, haGeneral,
+                             vaDefault, false, false, 0,       false,   {},      true};
     if (Xf >= FLooks.size()) return plain;
     TLook& l = FLooks[Xf];
     if (l.Known) return l;
@@ -475,6 +478,8 @@ class TLooks {
     l.Ver = x.Ver;
     l.Wrap = x.Wrap;
     l.Shrink = x.Shrink;
+    l.Angle = x.Angle;
+    l.Stacked = x.Stacked;
     if (x.Font > 0 && x.Font < FBook.Fonts.size() && !SameFont(FBook.Fonts[x.Font], FBook.Fonts[0]))
       l.Font = &FBook.Fonts[x.Font];
     if (x.Fill < FBook.Fills.size() && FBook.Fills[x.Fill].Solid && FBook.Fills[x.Fill].HasColor)
@@ -1058,6 +1063,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       }
       if (look.Wrap) cell->SetWordWrap(true);
       if (look.Shrink) cell->SetShrinkToFit(true);
+      if (look.Stacked) cell->SetVerticalText(true);
+      else if (look.Angle != 0) cell->SetFontAngle(look.Angle < 0 ? look.Angle + 360 : look.Angle);
       // A sheet cell sits at the bottom unless its format says otherwise.
       cell->SetVerAlignment(look.Ver == vaTop ? vtaTop : look.Ver == vaCenter ? vtaCenter : vtaBottom);
       if (look.Font) {

@@ -763,13 +763,16 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
     if (Format == wfXlsx) {
       const std::string mended = PrepareXlsx(Bytes, Sheet, Book);
       TImportFactory factory(Book, Sheet, MaxCols);
-      const std::vector<std::pair<bool, bool>> wrapShrink = std::move(Book.XfWrapShrink);
+      const std::vector<TXfExtra> extras = std::move(Book.XfExtras);
       const std::vector<bool> strikes = std::move(Book.FontStrike);
       const std::vector<uint8_t> underlines = std::move(Book.FontUnderline);
       orcus::orcus_xlsx filter(&factory);
       filter.read_stream(mended.empty() ? Bytes : std::string_view(mended));
-      for (size_t i = 0; i < wrapShrink.size() && i < Book.Xfs.size(); ++i)
-        std::tie(Book.Xfs[i].Wrap, Book.Xfs[i].Shrink) = wrapShrink[i];
+      for (size_t i = 0; i < extras.size() && i < Book.Xfs.size(); ++i) {
+        TXf& x = Book.Xfs[i];
+        std::tie(x.Wrap, x.Shrink, x.Angle, x.Stacked) =
+            std::tuple(extras[i].Wrap, extras[i].Shrink, extras[i].Angle, extras[i].Stacked);
+      }
       for (size_t i = 0; i < strikes.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Strike = strikes[i];
       for (size_t i = 0; i < underlines.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Underline = underlines[i];
       // A date stays one.

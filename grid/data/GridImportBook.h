@@ -61,6 +61,17 @@ struct TXf {
   THorAlign Hor = haGeneral;
   TVerAlign Ver = vaDefault;
   bool Wrap = false, Shrink = false;
+  // Text turned by Angle degrees counter-clockwise (-90..90), or Stacked
+  // one character under another.
+  int16_t Angle = 0;
+  bool Stacked = false;
+};
+
+// What the .xlsx reader reads of a cell format beside the library.
+struct TXfExtra {
+  bool Wrap = false, Shrink = false;
+  int16_t Angle = 0;
+  bool Stacked = false;
 };
 
 enum TCellKind : uint8_t { ckFormat, ckNumber, ckString, ckBool, ckFormula, ckAuto, ckDate, ckTime };
@@ -134,9 +145,9 @@ struct TBook {
   // in digits of the default font with its padding, or one without it
   // (Base), a height in points; negative when the sheet gives none.
   double DefaultColDigits = -1, DefaultColBase = -1, DefaultRowPoints = -1;
-  // Wrap and shrink-to-fit of each cell format, read beside the library
-  // (the .xlsx reader), in the order of Xfs.
-  std::vector<std::pair<bool, bool>> XfWrapShrink;
+  // Wrap, shrink-to-fit and turn of each cell format, read beside the
+  // library (the .xlsx reader), in the order of Xfs.
+  std::vector<TXfExtra> XfExtras;
   // And the strike-through and underline of each font, in the order of
   // Fonts.
   std::vector<bool> FontStrike;

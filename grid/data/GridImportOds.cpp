@@ -114,6 +114,8 @@ struct TOdsLook {
   std::optional<TImportEdge> Edge[4];
   std::optional<THorAlign> Hor;
   std::optional<TVerAlign> Ver;
+  std::optional<int16_t> Angle;
+  std::optional<bool> Stacked;
 };
 
 void Over(TOdsLook& To, const TOdsLook& From) {
@@ -133,6 +135,8 @@ void Over(TOdsLook& To, const TOdsLook& From) {
   take(To.Fill, From.Fill);
   for (int i = 0; i < 4; ++i) take(To.Edge[i], From.Edge[i]);
   take(To.Hor, From.Hor);
+  take(To.Angle, From.Angle);
+  take(To.Stacked, From.Stacked);
   take(To.Ver, From.Ver);
 }
 
@@ -358,6 +362,20 @@ class TOdsReader final : public TXmlWalker {
       if (const std::string_view v = Attr(A, "fo", sides[i]); !v.empty()) FLook.Edge[i] = ReadBorder(v);
     if (const std::string_view w = Attr(A, "fo", "wrap-option"); !w.empty()) FLook.Wrap = w == "wrap";
     if (const std::string_view s = Attr(A, "style", "shrink-to-fit"); !s.empty()) FLook.Shrink = s == "true";
+    if (const std::string_view d = Attr(A, "style", "direction"); !d.empty()) FLook.Stacked = d == "ttb";
+    // Degrees counter-clockwise (a unit "deg" may follow), shown as a
+    // turn of at most 90 degrees either way as a sheet shows it.
+    if (const std::string_view a = Attr(A, "style", "rotation-angle"); !a.empty()) {
+      double degrees = 0;
+      const auto [end, ec] = std::from_chars(a.data(), a.data() + a.size(), degrees);
+      const std::string_view unit(end, static_cast<size_t>(a.data() + a.size() - end));
+      if (unit == "grad") degrees *= 0.9;
+      else if (unit == "rad") degrees *= 180.0 / 3.14159265358979323846;
+      if (ec == std::errc() && std::isfinite(degrees)) {
+        const int turn = static_cast<int>(std::lround(std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0))) % 360;
+        FLook.Angle = static_cast<int16_t>(turn > 180 ? std::max(turn - 360, -90) : std::min(turn, 90));
+      }
+    }
     const std::string_view v = Attr(A, "style", "vertical-align");
     if (v == "top") FLook.Ver = vaTop;
     else if (v == "middle") FLook.Ver = vaCenter;
@@ -464,6 +482,8 @@ class TOdsReader final : public TXmlWalker {
     xf.Ver = L.Ver.value_or(vaDefault);
     xf.Wrap = L.Wrap.value_or(false);
     xf.Shrink = L.Shrink.value_or(false);
+    xf.Angle = L.Angle.value_or(0);
+    xf.Stacked = L.Stacked.value_or(false);
     FBook.Xfs.push_back(xf);
     return static_cast<uint32_t>(FBook.Xfs.size() - 1);
   }

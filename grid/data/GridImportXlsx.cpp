@@ -3,6 +3,7 @@
 // unpacked here once, checked whole, and the ones the library would
 // misread are rewritten in one pass each.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -158,13 +159,13 @@ class TWorkbookReader final : public TXmlWalker {
   void Text(std::string_view) override {}
 };
 
-// Wrap and shrink-to-fit of the cell formats and the strike-through and
+// Wrap, shrink-to-fit and turn of the cell formats and the strike-through and
 // underline of the fonts, in the order the library numbers them. An
 // underline without a value is a single one; the accounting lines are
 // drawn as the plain ones with as many lines.
 class TStylesReader final : public TXmlWalker {
  public:
-  std::vector<std::pair<bool, bool>> Xfs;
+  std::vector<TXfExtra> Xfs;
   std::vector<bool> Strikes;
   std::vector<uint8_t> Underlines;  // 0 none, 1 single, 2 double
   void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
@@ -178,9 +179,21 @@ class TStylesReader final : public TXmlWalker {
       const std::string_view v = Attr(A, "", "val", "single");
       Underlines.back() = v == "none" ? 0 : v == "double" || v == "doubleAccounting" ? 2 : 1;
     } else if (Name == "cellXfs") FIn = true;
-    else if (FIn && Name == "xf") Xfs.emplace_back(false, false);
-    else if (FIn && Name == "alignment" && !Xfs.empty())
-      Xfs.back() = {TrueValue(Attr(A, "", "wrapText")), TrueValue(Attr(A, "", "shrinkToFit"))};
+    else if (FIn && Name == "xf") Xfs.emplace_back();
+    else if (FIn && Name == "alignment" && !Xfs.empty()) {
+      TXfExtra& x = Xfs.back();
+      x.Wrap = TrueValue(Attr(A, "", "wrapText"));
+      x.Shrink = TrueValue(Attr(A, "", "shrinkToFit"));
+      // 1..90 turn counter-clockwise, 91..180 clockwise by the excess over
+      // 90, and 255 stacks the characters.
+      int rotation = 0;
+      const std::string_view r = Attr(A, "", "textRotation");
+      if (std::from_chars(r.data(), r.data() + r.size(), rotation).ec == std::errc()) {
+        if (rotation == 255) x.Stacked = true;
+        else if (rotation > 0 && rotation <= 90) x.Angle = static_cast<int16_t>(rotation);
+        else if (rotation > 90 && rotation <= 180) x.Angle = static_cast<int16_t>(90 - rotation);
+      }
+    }
   }
   void End(std::string_view, std::string_view Name) override {
     if (Name == "cellXfs") FIn = false;
@@ -601,7 +614,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
     if (name == folder + "styles.xml") {
       TStylesReader styles;
       styles.Walk(text, name);
-      Book.XfWrapShrink = std::move(styles.Xfs);
+      Book.XfExtras = std::move(styles.Xfs);
       Book.FontStrike = std::move(styles.Strikes);
       Book.FontUnderline = std::move(styles.Underlines);
     }

@@ -591,5 +591,38 @@ TEST(ImportSheetValues, DoubleUnderlinesComeInAndGoOutDouble) {
   if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
 }
 
+// Text turned in a cell, or stacked one character under another, comes in
+// turned as the sheet shows it, from openpyxl's file and LibreOffice's
+// .ods alike, and goes back out with the same turn.
+TEST(ImportSheetValues, TurnedAndStackedTextsComeInAsTheSheetShowsThem) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("turned.xlsx");
+  ASSERT_TRUE(OpenpyxlMade(made,
+                           "from openpyxl.styles import Alignment\n"
+                           "for r, t in enumerate([45, 90, 135, 255], 1):\n"
+                           "  ws.cell(r, 1, 'turned').alignment = Alignment(textRotation=t)"));
+  const std::pair<Integer, bool> turns[] = {{45, false}, {90, false}, {315, false}, {0, true}};
+  const std::string converted = LibreOfficeConverted(dir, made, "ods");
+  TKelGrid g;
+  for (const QString& file : {dir.filePath("lo/turned.ods"), made}) {
+    if (file != made && converted.starts_with("skip: ")) continue;
+    SCOPED_TRACE(file.toStdString());
+    ImportWorkbook(g, file.toStdU16String());
+    for (Integer r = 0; r < 4; ++r) {
+      EXPECT_EQ(g.Cells(r, 0)->GetFontAngle(), turns[r].first) << r;
+      EXPECT_EQ(g.Cells(r, 0)->GetVerticalText(), turns[r].second) << r;
+    }
+  }
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const char* rotations =
+      "import sys, openpyxl\n"
+      "for c in openpyxl.load_workbook(sys.argv[1]).active['A']:\n"
+      "  print(f'{c.coordinate}\\t{c.alignment.textRotation}')";
+  EXPECT_EQ(PythonFacts(rotations, {out}), PythonFacts(rotations, {made}));
+  if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
