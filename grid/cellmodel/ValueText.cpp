@@ -215,10 +215,12 @@ bool GroupedNumber(const String& Text) {
 
 }  // namespace
 
-bool TextIsValue(const String& Text) {
+bool TextGoesOutAsValue(const String& Text) {
   double v = 0;
   const std::string* format = nullptr;
-  return (TextAsNumber(Text, v) && !NumberShowsOtherwise(Text)) || GroupedNumber(Text) || TextAsTime(Text, v, format);
+  return (TextAsNumber(Text, v) && !NumberShowsOtherwise(Text)) || TextAsTime(Text, v, format);
 }
+
+bool TextIsValue(const String& Text) { return TextGoesOutAsValue(Text) || GroupedNumber(Text); }
 
 }  // namespace kelbox

@@ -30,8 +30,12 @@ KELBOX_API bool NumberShowsOtherwise(const String& Text);
 // shows Text as it is written, so the time goes out as a time again.
 KELBOX_API bool TextAsTime(const String& Text, double& Value, const std::string*& Format);
 
-// Whether a text cell's Text is a value: a number shown as it is written
-// (also grouped by thousands, "1,234,567") or a time as above.
+// Whether a text cell's Text goes out to a workbook as a number (shown as
+// it is written) or a time, as above.
+KELBOX_API bool TextGoesOutAsValue(const String& Text);
+
+// Whether a text cell's Text is a value: one that goes out as a number or
+// a time, or a number grouped by thousands ("1,234,567").
 KELBOX_API bool TextIsValue(const String& Text);
 
 }  // namespace kelbox

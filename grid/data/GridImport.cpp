@@ -369,14 +369,6 @@ class TImportEdges {
 // holds it escaped: such texts take the setter's path, which escapes them.
 bool MayNeedEscape(std::u16string_view T) { return !T.empty() && (T[0] == u'=' || T[0] == u'\''); }
 
-// Whether a text the sheet holds as a text ("0.5", "18:00:00") would go
-// back out as a number or a time: it is held as a text by the code "@".
-bool TextGoesOutAsValue(const String& T) {
-  double v = 0;
-  const std::string* format = nullptr;
-  return (TextAsNumber(T, v) && !NumberShowsOtherwise(T)) || TextAsTime(T, v, format);
-}
-
 // A duration as hours (past 24 when it is longer), minutes and seconds.
 String ImportDurationText(double Days) {
   if (!std::isfinite(Days) || std::fabs(Days) > 1e7) return ImportNumberText(Days);
@@ -1047,6 +1039,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         cell->SetNumberFormat(look.Code16);
       if (!handled && (rec.Kind == ckString || rec.Kind == ckAuto) && NumberCodeIsText(look.Code16))
         cell->SetNumberFormat(look.Code16);
+      // A text the sheet holds as a text ("0.5", "18:00:00") that would go
+      // back out as a number or a time is held as a text by the code "@".
       else if (!handled && rec.Kind == ckString && cell->GetNumberFormat().empty() &&
                TextGoesOutAsValue(cell->GetText()))
         cell->SetNumberFormat(u"@");
