@@ -298,11 +298,39 @@ void TExpNode::CalcOperation(Variant& Value) {
     for (size_t i = 0; i < FRun; ++i) kelexp::ApplyOperator(op, std::move(Value), Variant(), Value);
     return;
   }
+  if (op == '+') {
+    AddRun(Value);
+    return;
+  }
   for (size_t i = 1; i < FChildren.size(); ++i) {
     Variant b;
     FChildren[i]->Calculate(b);
     kelexp::ApplyOperator(op, std::move(Value), std::move(b), Value);
   }
+}
+
+// Once a run of '+' holds a text that is neither blank nor a lone "-", every
+// further operand is joined to it and it stays such a text. Joining through
+// the value would copy and convert the whole text at each step, a chain of n
+// operands costing n times its length; the run appends to one narrow text
+// and makes the value once.
+void TExpNode::AddRun(Variant& Value) {
+  AnsiString text;
+  bool joining = false;
+  for (size_t i = 1; i < FChildren.size(); ++i) {
+    Variant b;
+    FChildren[i]->Calculate(b);
+    if (!joining) {
+      kelexp::ApplyOperator('+', std::move(Value), std::move(b), Value);
+      if (Value.IsString() && !BlankOrMinus(Value)) {
+        text = kelexp::NarrowText(Value);
+        joining = true;
+      }
+    } else if (!BlankOrMinus(b)) {
+      text += kelexp::NarrowText(b);
+    }
+  }
+  if (joining) Value = kelexp::TextValue(text);
 }
 
 namespace kelexp {

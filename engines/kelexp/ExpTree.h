@@ -106,6 +106,7 @@ class KELBOX_API TExpNode : public TObject {
   bool ParseFunction(const TBuildContext& C);
   bool ParseVariable();
   void CalcOperation(Variant& Value);
+  void AddRun(Variant& Value);
   TKelExpression* Expression() const;
   void AddChild(const TBuildContext& C, std::span<TExpToken* const> Tokens);
 

@@ -121,6 +121,12 @@ TEST(KelExp, Texts) {
       {"TEXT(1.5)", "1.5"},
       {"INTTOSTR(42)", "42"},
       {"[ ]+[x]", "x"},
+      // Blank and lone "-" operands join as nothing, before the run holds a
+      // text and after; numbers before the first text add up first.
+      {"[a]+1+[ ]+[-]+2", "a12"},
+      {"[ ]+[-]+1+[x]", "1x"},
+      {"1+2+[x]+[ -]", "3x"},
+      {"[-]+[-]", ""},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -234,6 +240,8 @@ TEST(KelExp, FlatRunsEvaluateAndDeepNestingIsRefusedInLinearWork) {
     return kelexp::ParenScanSteps() - before;
   };
   EXPECT_DOUBLE_EQ(Eval(sum(5001, "+")).AsDouble(), 5001);
+  // A text in front makes the run one long join.
+  EXPECT_EQ(StringToUtf8(Eval("[a]+" + sum(100000, "+")).AsString()), "a" + std::string(100000, '1'));
   EXPECT_DOUBLE_EQ(Eval(sum(100000, "+")).AsDouble(), 100000);
   EXPECT_DOUBLE_EQ(Eval(sum(100000, "-")).AsDouble(), 1 - 99999);
   EXPECT_DOUBLE_EQ(Eval(sum(30000, "*") + "+" + sum(30000, "/") + "-2^" + sum(3, "^")).AsDouble(), 0);
