@@ -64,8 +64,20 @@ void TKelPrint::DrawCurrenyCell(Boolean PrintLine, TCanvas* Canvas, Integer Dest
 
   if (Value != 0) {
     const String mask = PasswordChar != 0 ? AnsiToString(AnsiString(1, PasswordChar)) : String();
-    for (size_t i = Text.size(); i-- > 0;) {
-      const Char ch = Text[i];
+    // Characters that do not all find a whole column on the page would
+    // print another amount, its leading digits or its sign cut away: the
+    // columns that fit print '#' instead, as the screen shows it.
+    const auto slotFits = [&](int64_t Slot) { return deviceX(x - Slot * w) >= ClipRect.Left; };
+    const int64_t needed = std::count_if(Text.begin(), Text.end(), [](Char c) { return c != u'.' && c != u','; });
+    const bool tooWide = needed > 0 && !slotFits(needed);
+    String shownText = Text;
+    if (tooWide) {
+      int64_t fitting = 0;
+      while (fitting < needed && slotFits(fitting + 1)) ++fitting;
+      shownText.assign(static_cast<size_t>(fitting), u'#');
+    }
+    for (size_t i = shownText.size(); i-- > 0;) {
+      const Char ch = shownText[i];
       if (ch == u'.') {
         // The point stands on the decimal line; the ruling itself marks it.
         if (!PrintLine) TextOutClipped(Canvas, ClipRect, deviceX(x - 1), TextY, mask.empty() ? String(u".") : mask);
@@ -74,12 +86,13 @@ void TKelPrint::DrawCurrenyCell(Boolean PrintLine, TCanvas* Canvas, Integer Dest
       if (ch == u',') continue;
       takeSlot();
       String shown;
-      if (!mask.empty()) shown = mask;
+      if (tooWide) shown = String(1, ch);
+      else if (!mask.empty()) shown = mask;
       else if (IsChinese && ch >= u'0' && ch <= u'9') shown = MoneyCapitalDigits[ch - u'0'];
       else shown = String(1, ch);
       TextOutClipped(Canvas, ClipRect, deviceX(x + digitOffset), TextY, shown);
     }
-    if (!Symbol.empty()) {
+    if (!Symbol.empty() && !tooWide) {
       takeSlot();
       const String symbol = AnsiToString(Symbol);
       TextOutClipped(Canvas, ClipRect, deviceX(x + centred(symbol)), TextY, symbol);

@@ -1,6 +1,8 @@
 // The accounting look of a money cell: one digit per ruled column, laid out
 // from the right, the line left of the last decimal column and every third
 // line after it in their own colours.
+#include <algorithm>
+
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/SysUtils.h"
@@ -42,17 +44,26 @@ void TCustomKelGrid::DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, con
 
   if (Value != 0) {
     const String mask = MaskChar != 0 ? AnsiToString(AnsiString(1, MaskChar)) : String();
-    for (auto i = Digits.size(); i-- > 0;) {
-      const Char ch = Digits[i];
+    // Characters that do not all find a whole column would show another
+    // amount, its leading digits or its sign cut away: the columns that fit
+    // show '#' instead, as a number too wide for its cell does.
+    const size_t columns = static_cast<size_t>(std::max<Integer>(0, (TextRect.Right + 2 - TextRect.Left) / w));
+    const size_t needed =
+        static_cast<size_t>(std::count_if(Digits.begin(), Digits.end(), [](Char c) { return c != u'.' && c != u','; }));
+    const bool tooWide = needed > columns;
+    const String shownDigits = tooWide ? String(columns, u'#') : Digits;
+    for (auto i = shownDigits.size(); i-- > 0;) {
+      const Char ch = shownDigits[i];
       if (ch == u'.' || ch == u',') continue;
       step();
       String shown;
-      if (MaskChar != 0) shown = mask;
+      if (tooWide) shown = String(1, ch);
+      else if (MaskChar != 0) shown = mask;
       else if (Chinese && ch >= u'0' && ch <= u'9') shown = CapitalDigits[ch - u'0'];
       else shown = String(1, ch);
       CanvasTextRect(Canvas, TextRect, x + off, TextTop, shown);
     }
-    if (!Symbol.empty()) {
+    if (!Symbol.empty() && !tooWide) {
       step();
       CanvasTextRect(Canvas, TextRect, x + (w - CanvasTextWidth(Canvas, Symbol)) / 2, TextTop, Symbol);
     }

@@ -326,18 +326,25 @@ TEST_F(DisplayTextCurrency, RulingColoursFromTheRight) {
   }
 }
 
-TEST_F(DisplayTextCurrency, DigitsFillColumnsFromTheRightClippedToTheTextArea) {
+// A number with more characters than there are columns would read as
+// another amount with its leading digits (or its sign) cut away: every
+// column shows '#' instead, and the symbol is left out; a number that
+// fits shows its digits.
+TEST_F(DisplayTextCurrency, DigitsFillColumnsFromTheRightOrShowHashesWhenTheyDoNotFit) {
   const TRect text = Rect(60, 0, 124, 20);  // room for five columns and a bit
-  g.DrawCurrenyCell(C(), Rect(0, 0, 200, 20), text, 3, clRed, clGreen, u"", u"1,234,567.89", 1234567.89, 0,
-                    false);
-  const TRect ink = Ink();
-  EXPECT_GE(ink.Left, 60);
-  // Something is drawn inside the rightmost column (the 9).
-  bool inked = false;
-  for (int x = 115; x < 126; ++x)
-    for (int y = 3; y < 18; ++y)
-      if (C()->GetPixel(x, y) != clWhite) inked = true;
-  EXPECT_TRUE(inked);
+  const auto picture = [&](const String& Digits, const WideString& Symbol) {
+    SetUp();
+    g.DrawCurrenyCell(C(), Rect(0, 0, 200, 20), text, 3, clRed, clGreen, Symbol, Digits, 1, 0, false);
+    return bmp.GetImage().copy();
+  };
+  const QImage hashes = picture(u"#####", u"");
+  for (const char16_t* digits : {u"1,234,567.89", u"1,234.50", u"-234.50"}) {
+    SCOPED_TRACE(StringToUtf8(digits));
+    EXPECT_EQ(picture(digits, u"$"), hashes);
+  }
+  EXPECT_NE(picture(u"234.50", u""), hashes);
+  EXPECT_NE(picture(u"4.50", u"$"), picture(u"4.50", u""));  // the symbol where there is room
+  EXPECT_GE(Ink().Left, 60);
   // A column width below one pixel draws nothing (and ends).
   SetUp();
   g.SetCurrencyCellWidth(0);

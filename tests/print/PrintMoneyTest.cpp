@@ -133,6 +133,22 @@ TEST_F(PrintMoney, ChineseMoneyPrintsCapitalDigitsAndKeepsOtherCharacters) {
   EXPECT_NE(drawn(u"12.50"), drawn(u"13.50"));
 }
 
+// The cell has ten slots: an amount needing more would print with its
+// leading digits cut away, so every slot prints '#' and the symbol none;
+// at half the scale the slots are as many, and ten digits still fit.
+TEST_F(PrintMoney, AnAmountWiderThanItsSlotsPrintsHashes) {
+  auto drawn = [&](const String& Text, const AnsiString& Symbol, double Scale = 1.0) {
+    Blank(200, 60);
+    Draw(true, Text, 1, Scale, 0, 0, Symbol);
+    return page.GetImage().copy();
+  };
+  const QImage hashes = drawn(u"##########", "");
+  EXPECT_EQ(drawn(u"123,456,789.50", "$"), hashes);
+  EXPECT_EQ(drawn(u"-12,345,678.50", "$"), hashes);
+  EXPECT_NE(drawn(u"12,345,678.50", ""), hashes);
+  EXPECT_EQ(drawn(u"123,456,789.50", "$", 0.5), drawn(u"##########", "", 0.5));
+}
+
 TEST_F(PrintMoney, AColumnNarrowerThanAPixelDrawsNothing) {
   grid.SetCurrencyCellWidth(0);
   Draw(true, u"12.50", 12.5);
