@@ -139,7 +139,13 @@ bool NumberShowsOtherwise(const String& Text) {
   while (at < Text.size() && Text[at] <= u' ') ++at;
   if (at < Text.size() && (Text[at] == u'+' || Text[at] == u'-')) ++at;
   const bool leadingZero = at + 1 < Text.size() && Text[at] == u'0' && Text[at + 1] >= u'0' && Text[at + 1] <= u'9';
-  return leadingZero || Text.find_first_of(u"eE") != String::npos;
+  if (leadingZero) return true;
+  if (Text.find_first_of(u"eE") == String::npos) return false;
+  // A number too large or too small for plain digits is written by the
+  // grid with an exponent ("6.02E23", "1E-10"): that writing is the
+  // number's own, any other ("1e5") is how someone typed a text.
+  double v = 0;
+  return !TextAsNumber(Text, v) || FloatToStr(v) != Text;
 }
 
 bool TextAsTime(const String& Text, double& Value, const std::string*& Format) {

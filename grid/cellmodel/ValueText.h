@@ -19,9 +19,10 @@ namespace kelbox {
 KELBOX_API bool TextAsNumber(const String& Text, double& Value);
 
 // Whether a number would not show Text as it is written: leading zeros
-// ("007"), an exponent ("1e5"), blanks around it (" 42") or a plus sign
-// ("+1"). Such a text in a text cell stays a text, though TextAsNumber
-// reads it.
+// ("007"), an exponent other than the one the grid writes for a number
+// too large or small for plain digits ("1e5", where "6.02E23" is a
+// number's own), blanks around it (" 42") or a plus sign ("+1"). Such a
+// text in a text cell stays a text, though TextAsNumber reads it.
 KELBOX_API bool NumberShowsOtherwise(const String& Text);
 
 // Whether Text is a time of day or duration ("13:45:30", "36:00:00") or a

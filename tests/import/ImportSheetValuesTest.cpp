@@ -327,9 +327,10 @@ TEST(ImportSheetValues, TypesAndFrozenPanesSurviveTheWayRound) {
   const QString made = dir.filePath("types.xlsx");
   ASSERT_TRUE(OpenpyxlMade(made,
                            "for r, v in enumerate([1e15, 1.5e17, 123456789012345, ' 42', '+1', '42 ', '0.5', '3.10', "
-                           "'18:00:00'], 1):\n"
+                           "'18:00:00', 6.02e23, 1e-10, 1.5e-9, '1e5', -1e308], 1):\n"
                            "  ws.cell(r, 1, v)\n"
                            "  ws.cell(r, 2, r)\n"
+                           "ws['A12'].number_format = '0.00E+00'\n"
                            "ws.freeze_panes = 'B3'"));
   TKelGrid g;
   ImportWorkbook(g, made.toStdU16String());
@@ -350,7 +351,12 @@ TEST(ImportSheetValues, TypesAndFrozenPanesSurviveTheWayRound) {
                                                        {"A6", "'42 ' s"},
                                                        {"A7", "'0.5' s"},
                                                        {"A8", "'3.10' s"},
-                                                       {"A9", "'18:00:00' s"}};
+                                                       {"A9", "'18:00:00' s"},
+                                                       {"A10", "6.02e+23 n"},
+                                                       {"A11", "1e-10 n"},
+                                                       {"A12", "1.5e-09 n"},
+                                                       {"A13", "'1e5' s"},
+                                                       {"A14", "-1e+308 n"}};
   for (const auto& [ref, want] : cases)
     EXPECT_EQ(back.at(ref) + " " + back.at(std::string(ref) + ".type"), want) << ref;
   const auto panes = PythonFacts(
