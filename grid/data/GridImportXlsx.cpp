@@ -419,6 +419,32 @@ void SheetDefaultSizes(std::string_view Sheet, TBook& Book) {
   Book.DefaultRowPoints = number("defaultRowHeight", -1);
 }
 
+// A cell of shared-string type names a string by its place in the
+// workbook's list. One that names no string is a damaged file; the
+// library would show the cell empty and the import would say nothing.
+void CheckSharedStringRefs(std::string_view Xml, size_t Count, const std::string& Name) {
+  for (size_t at = Xml.find("t=\"s\""); at != std::string_view::npos; at = Xml.find("t=\"s\"", at + 5)) {
+    const size_t start = Xml.rfind('<', at);
+    if (start == std::string_view::npos || !StartsTag(Xml, start, "c")) continue;
+    const size_t tagEnd = Xml.find('>', at);
+    if (tagEnd == std::string_view::npos) return;
+    const std::string_view tag = Xml.substr(start, tagEnd - start);
+    std::string_view type;
+    if (TagAttr(tag, "t", type) == std::string_view::npos || type != "s" || Xml[tagEnd - 1] == '/') continue;
+    const size_t cellEnd = Xml.find("</c>", tagEnd);
+    if (cellEnd == std::string_view::npos) return;
+    const std::string_view v = ElementText(Xml.substr(tagEnd + 1, cellEnd - tagEnd - 1), "v");
+    size_t index = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), index);
+    if (ec == std::errc() && end == v.data() + v.size() && index < Count) continue;
+    std::string_view ref;
+    TagAttr(tag, "r", ref);
+    throw EImportError(u"The workbook is damaged: cell " + Utf8ToString(std::string(ref)) + u" of " +
+                       Utf8ToString(Name) + u" names shared string \"" + Utf8ToString(std::string(v)) +
+                       u"\", but the workbook has " + IntToStr(static_cast<int64_t>(Count)) + u".");
+  }
+}
+
 }  // namespace
 
 bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>& Added, size_t Base,
@@ -628,6 +654,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
     const std::string& name = package.Name(i);
     std::string text = package.Read(i);
     CheckWellFormed(text, name);
+    if (name == wanted) CheckSharedStringRefs(text, base, name);
     std::string mended;
     const bool rewritten = MendSheet(text, mended, added, base, name == wanted ? &Book.TruthResults : nullptr,
                                      name == wanted ? &Book.IsoDates : nullptr);

@@ -1,5 +1,6 @@
-// Parts of a sound package that are no well-formed XML: the import refuses
-// the workbook and the grid keeps what it had, whichever byte is wrong.
+// Parts of a sound package that are no well-formed XML, or cells naming
+// strings the workbook does not have: the import refuses the workbook and
+// the grid keeps what it had, whichever byte is wrong.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -57,6 +58,11 @@ TEST(ImportMalformedXml, DamagedPartsAreRefusedAndTheGridKeepsItsCells) {
        "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c</row></sheetData>"},
       {"a NUL byte inside a tag", "minimal",
        "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" \x01><v>2</v></c></row></sheetData>"},
+      // Well-formed, but naming a shared string the workbook does not have.
+      {"a shared string past the list", "minimal",
+       "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>999</v></c></row></sheetData>"},
+      {"a shared string of no number", "minimal",
+       "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>-1</v></c></row></sheetData>"},
       {"an end tag of another case", "ods",
        "<table:table-row><table:taBle-cell office:value-type=\"float\" office:value=\"1\"><text:p>1</text:p>"
        "</table:table-cell></table:table-row>"},
