@@ -678,12 +678,17 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   report.Notes = std::move(book.Notes);
 
   // The used area, from A1 to the last row and column with a value, a
-  // format or a merged area.
+  // format, a comment or a merged area.
   int64_t usedRows = 0, usedCols = 0;
   for (const TCellRecord& c : book.Cells) {
     if (c.Kind == ckFormat && c.Xf == 0) continue;
     usedRows = std::max<int64_t>(usedRows, c.Row + 1);
     usedCols = std::max<int64_t>(usedCols, c.Col + 1);
+  }
+  for (const TImportComment& n : book.Comments) {
+    if (n.Text.empty() || n.Row < 0 || n.Col < 0 || n.Row >= SheetRowLimit || n.Col >= maxCols) continue;
+    usedRows = std::max<int64_t>(usedRows, n.Row + 1);
+    usedCols = std::max<int64_t>(usedCols, n.Col + 1);
   }
   // The grid keeps a cell for every position a merged area covers: the
   // areas together cover at most a few times the cells the file has (and

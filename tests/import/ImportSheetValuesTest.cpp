@@ -630,5 +630,38 @@ TEST(ImportSheetValues, TurnedAndStackedTextsComeInAsTheSheetShowsThem) {
   if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
 }
 
+// A comment on an empty cell past the cells with values widens the area
+// the grid takes, as a value there would, in a workbook and in
+// LibreOffice's .ods of it, and goes out again.
+TEST(ImportSheetValues, CommentsOnEmptyCellsPastTheValuesComeIn) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("notes.xlsx");
+  ASSERT_TRUE(OpenpyxlMade(made,
+                           "from openpyxl.comments import Comment\n"
+                           "ws['A1'] = 'a'; ws['C3'] = 'c'\n"
+                           "ws['B2'].comment = Comment('inside', 'x'); ws['D5'].comment = Comment('outside', 'x')"));
+  const std::string converted = LibreOfficeConverted(dir, made, "ods");
+  QStringList files{made};
+  if (converted.empty()) files << dir.filePath("lo/notes.ods");
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    TKelGrid g;
+    ImportWorkbook(g, file.toStdU16String());
+    ASSERT_GE(g.GetRows(), 5);
+    ASSERT_GE(g.GetCols(), 4);
+    EXPECT_EQ(StringToUtf8(g.Cells(1, 1)->GetHint()), "inside");
+    EXPECT_EQ(StringToUtf8(g.Cells(4, 3)->GetHint()), "outside");
+    const QString out = dir.filePath("out.xlsx");
+    ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+    const auto back = PythonFacts(
+        "import sys, openpyxl\nc = openpyxl.load_workbook(sys.argv[1]).active['D5'].comment\n"
+        "print('D5\\t' + (c.text.strip() if c else 'none'))",
+        {out});
+    EXPECT_EQ(back.at("D5"), "outside");
+  }
+  if (!converted.empty()) GTEST_SKIP() << converted;
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
