@@ -369,6 +369,15 @@ class TImportEdges {
 // holds it escaped: such texts take the setter's path, which escapes them.
 bool MayNeedEscape(std::u16string_view T) { return !T.empty() && (T[0] == u'=' || T[0] == u'\''); }
 
+// A cell holding a text the sheet has as a text (a text cell, or a
+// formula's text result kept in its place: "42" from =TEXT(A1,"0")) whose
+// text would go back out as a number or a time is held as a text by the
+// code "@".
+void HoldTextResult(TCellInfo* Cell, const TFormulaRecord* Formula) {
+  if (Formula && Formula->Result != rkString) return;
+  if (Cell->GetNumberFormat().empty() && TextGoesOutAsValue(Cell->GetText())) Cell->SetNumberFormat(u"@");
+}
+
 // A duration as hours (past 24 when it is longer), minutes and seconds.
 String ImportDurationText(double Days) {
   if (!std::isfinite(Days) || std::fabs(Days) > 1e7) return ImportNumberText(Days);
@@ -1045,10 +1054,10 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (!handled && (rec.Kind == ckString || rec.Kind == ckAuto) && NumberCodeIsText(look.Code16))
         cell->SetNumberFormat(look.Code16);
       // A text the sheet holds as a text ("0.5", "18:00:00") that would go
-      // back out as a number or a time is held as a text by the code "@".
-      else if (!handled && rec.Kind == ckString && cell->GetNumberFormat().empty() &&
-               TextGoesOutAsValue(cell->GetText()))
-        cell->SetNumberFormat(u"@");
+      // back out as a number or a time is held as a text by the code "@",
+      // and so is a formula's text result the cell keeps in its place.
+      else if (!handled && (rec.Kind == ckString || (formula && !IsFormulaText(entered))))
+        HoldTextResult(cell, formula);
       // A sheet shows numbers, dates and times right-aligned unless their
       // format says otherwise.
       const bool rightByValue = (numeric && !truth) || rec.Kind == ckDate || rec.Kind == ckTime;
@@ -1169,6 +1178,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         if (truth) {
           cell->SetCellType(ctCheckBox);
           cell->SetChecked(kept == u"TRUE");
+        } else {
+          HoldTextResult(cell, k.Formula);
         }
       }
       if (!changed) break;

@@ -630,6 +630,32 @@ TEST(ImportSheetValues, TurnedAndStackedTextsComeInAsTheSheetShowsThem) {
   if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
 }
 
+// A formula's text result that reads as a number ("3" from TEXT, "42"
+// from IF, "34" from joining 3 and 4) stays a text on the way back out,
+// from LibreOffice's workbook and its .ods alike.
+TEST(ImportSheetValues, FormulaTextResultsStayTexts) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("results.xlsx");
+  ASSERT_TRUE(OpenpyxlMade(made,
+                           "ws['A1'] = 3; ws['A2'] = 4\n"
+                           "ws['B1'] = '=TEXT(A1,\"0\")'; ws['B2'] = '=IF(A1>0,\"42\",\"x\")'; ws['B3'] = '=A1&A2'"));
+  for (const char* kind : {"xlsx", "ods"}) {
+    SCOPED_TRACE(kind);
+    const std::string converted = LibreOfficeConverted(dir, made, kind);
+    if (!converted.empty()) GTEST_SKIP() << converted;
+    TKelGrid g;
+    ImportWorkbook(g, dir.filePath(QString("lo/results.") + kind).toStdU16String());
+    const QString out = dir.filePath("out.xlsx");
+    ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+    const auto back = PythonFacts(ReadCells, {out});
+    for (const char* ref : {"B1", "B2", "B3"}) {
+      EXPECT_NE(back.at(std::string(ref) + ".type"), "n") << ref << " " << back.at(ref);
+    }
+    EXPECT_EQ(Shown(g, 1, 1), "42");
+  }
+}
+
 // A comment on an empty cell past the cells with values widens the area
 // the grid takes, as a value there would, in a workbook and in
 // LibreOffice's .ods of it, and goes out again.
