@@ -527,11 +527,31 @@ bool OutsideOneDay(double Number, const TNumberLook& Look) {
   return Look.Kind == nkTime && !Look.Elapsed && !(Number >= 0 && Number < 1);
 }
 
+// Whether Days is a whole number of seconds (to a tenth of a millisecond,
+// finer than a stored time's rounding).
+bool WholeSeconds(double Days) {
+  const double seconds = Days * 86400;
+  return std::fabs(seconds - std::round(seconds)) < 1e-4;
+}
+
+// A date or time in the grid's form for its format, when that form holds
+// the whole value: a date whose format hides its time of day keeps the
+// time, and a value with a part of a second, which no such form holds, is
+// kept as its number. Whole says when the text holds more than the form
+// of Kind shows, so that the cell shows it through the sheet's code.
+String WholeDateText(double Days, TNumberKind Kind, TImportTexts& Texts, bool& Whole) {
+  const bool seconds = WholeSeconds(Days);
+  if (seconds && (Kind != nkDate || Days == std::floor(Days))) return ImportDateText(Days, Kind);
+  Whole = true;
+  return seconds ? ImportDateText(Days, nkDateTime) : String(NumberText(Days, Texts.Scratch()));
+}
+
 // The text a cell shows: a number in the form its format gives it (fixed
 // and per-cent numbers keep their value, the grid's value type shows the
-// format), a date in the grid's date form.
+// format), a date in the grid's date form. Whole is set when the text
+// holds more of a date or time than that form shows.
 String ImportValueText(const TBook& Book, TImportTexts& Texts, TCellKind Kind, double Number, uint32_t Index,
-                       const TNumberLook& Look) {
+                       const TNumberLook& Look, bool& Whole) {
   switch (Kind) {
     case ckString:
     case ckAuto: return String(Texts.Get(Index));
@@ -539,19 +559,20 @@ String ImportValueText(const TBook& Book, TImportTexts& Texts, TCellKind Kind, d
     case ckDate:
       // A date with a time of day and no format of its own shows both; one
       // formatted as a clock time keeps its day too, and its code shows it.
-      if (OutsideOneDay(Number, Look)) return ImportDateText(Number, nkDateTime);
-      if (Look.Kind == nkTime || Look.Kind == nkDateTime) return ImportDateText(Number, Look.Kind);
-      return ImportDateText(Number, Look.Kind == nkDate || Number == std::floor(Number) ? nkDate : nkDateTime);
+      if (OutsideOneDay(Number, Look)) return WholeDateText(Number, nkDateTime, Texts, Whole);
+      if (Look.Kind == nkTime || Look.Kind == nkDateTime) return WholeDateText(Number, Look.Kind, Texts, Whole);
+      if (Look.Kind == nkDate) return WholeDateText(Number, nkDate, Texts, Whole);
+      return WholeDateText(Number, Number == std::floor(Number) ? nkDate : nkDateTime, Texts, Whole);
     case ckTime:
       if (OutsideOneDay(Number, Look)) return String(NumberText(Number, Texts.Scratch()));
-      return Look.Kind == nkDateTime ? ImportDateText(Number, nkDateTime) : ImportDurationText(Number);
+      return Look.Kind == nkDateTime ? WholeDateText(Number, nkDateTime, Texts, Whole) : ImportDurationText(Number);
     case ckNumber:
       if (Look.Kind == nkTruth) return Number != 0 ? u"TRUE" : u"FALSE";
       if (OutsideOneDay(Number, Look)) return String(NumberText(Number, Texts.Scratch()));
       // An elapsed time shows its hours past a day and has no date.
       if (Look.Kind == nkTime && Look.Elapsed) return ImportDurationText(Number);
       if (Look.Kind == nkDate || Look.Kind == nkTime || Look.Kind == nkDateTime)
-        return ImportDateText(Book.Date1904 ? Number + 1462 : Number, Look.Kind);
+        return WholeDateText(Book.Date1904 ? Number + 1462 : Number, Look.Kind, Texts, Whole);
       return String(NumberText(Number, Texts.Scratch()));
     default: return String();
   }
@@ -560,13 +581,17 @@ String ImportValueText(const TBook& Book, TImportTexts& Texts, TCellKind Kind, d
 // The text a formula's stored result gives its cell (empty for none), and
 // whether it is a truth value, which the cell shows as a check box.
 String KeptResultText(const TBook& Book, TImportTexts& Texts, const TFormulaRecord& F, const TNumberLook& Look,
-                      bool& Truth) {
+                      bool& Truth, bool* Whole = nullptr) {
   Truth = false;
+  bool ignored = false;
+  bool& whole = Whole ? *Whole : ignored;
   switch (F.Result) {
     // A text result is a text, whatever it begins with.
     case rkString: return EscapeCellText(Utf8ToString(F.String));
-    case rkBool: Truth = true; return ImportValueText(Book, Texts, ckBool, F.Number, 0, Look);
-    case rkNumber: Truth = Look.Kind == nkTruth; return ImportValueText(Book, Texts, ckNumber, F.Number, 0, Look);
+    case rkBool: Truth = true; return ImportValueText(Book, Texts, ckBool, F.Number, 0, Look, whole);
+    case rkNumber:
+      Truth = Look.Kind == nkTruth;
+      return ImportValueText(Book, Texts, ckNumber, F.Number, 0, Look, whole);
     default: return String();
   }
 }
@@ -943,6 +968,10 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       // The value as the file holds it: a formula's text, else the value.
       String value;
       String entered;
+      // Set when the text holds more of a date or time than the grid's form
+      // for its format shows (a time of day under a date format, a part of
+      // a second): the sheet's code shows it.
+      bool wholeDate = false;
       // A truth value, the file's own, a number formatted as one, or a
       // formula's kept result.
       bool truth = rec.Kind == ckBool || (rec.Kind == ckNumber && look.Number.Kind == nkTruth);
@@ -969,11 +998,11 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         } else {
           if (StoredNothing(*formula)) unstored.emplace_back(rec.Row, rec.Col);
           else keptResults = true;
-          entered = KeptResultText(book, texts, *formula, look.Number, truth);
+          entered = KeptResultText(book, texts, *formula, look.Number, truth, &wholeDate);
         }
         if (g.FOnImportCell) value = formula->Text.empty() ? entered : u"=" + Utf8ToString(formula->Text);
       } else {
-        entered = ImportValueText(book, texts, rec.Kind, rec.Number, rec.Index, look.Number);
+        entered = ImportValueText(book, texts, rec.Kind, rec.Number, rec.Index, look.Number, wholeDate);
         // What the cell handler is shown, when there is one: the text as the
         // sheet has it. Only the workbook's formula cells are formulas.
         if (g.FOnImportCell) value = entered;
@@ -999,9 +1028,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (!entered.empty()) cell->SetText(entered);
       // A date without a time of day is the grid's date cell, which a
       // calendar edits and an export writes as a date again.
-      if (!formula && !handled && (rec.Kind == ckDate || rec.Kind == ckNumber) && look.Number.Kind != nkTime &&
-          look.Number.Kind != nkDateTime && (rec.Kind == ckDate || look.Number.Kind == nkDate) &&
-          entered.find(u':') == String::npos)
+      if (!formula && !handled && !wholeDate && (rec.Kind == ckDate || rec.Kind == ckNumber) &&
+          look.Number.Kind != nkTime && look.Number.Kind != nkDateTime &&
+          (rec.Kind == ckDate || look.Number.Kind == nkDate) && entered.find(u':') == String::npos)
         cell->SetCellType(ctDate);
       // A number whose format shows text around it (a currency symbol, a
       // unit) shows that text: as a money cell where the grid's currency
@@ -1048,7 +1077,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       // back out alike) keeps its value and shows it through the sheet's
       // code; a text the sheet holds as a text ("@") stays one, whatever it
       // reads as.
-      if (!handled && !truth && !look.Plain && !look.Code16.empty() &&
+      if (!handled && !truth && (!look.Plain || wholeDate) && !look.Code16.empty() &&
           (numeric || rec.Kind == ckDate || rec.Kind == ckTime))
         cell->SetNumberFormat(look.Code16);
       if (!handled && (rec.Kind == ckString || rec.Kind == ckAuto) && NumberCodeIsText(look.Code16))

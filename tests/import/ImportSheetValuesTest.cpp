@@ -656,6 +656,40 @@ TEST(ImportSheetValues, FormulaTextResultsStayTexts) {
   }
 }
 
+// A date whose format hides its time of day, and a time whose format
+// hides a part of a second, keep the whole value: the cell shows what the
+// sheet shows and the export writes the value it started from.
+TEST(ImportSheetValues, TimesAFormatHidesAreKept) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("hidden.xlsx");
+  ASSERT_TRUE(OpenpyxlMade(
+      made,
+      "cases = [(datetime.datetime(2024, 3, 1, 10, 30), 'yyyy-mm-dd'), (datetime.datetime(2024, 3, 1, 10, 30), "
+      "'m/d/yyyy'),\n"
+      "         (datetime.datetime(2024, 1, 1, 10, 0, 0, 500000), 'yyyy-mm-dd hh:mm'), (0.500005787, 'hh:mm'),\n"
+      "         (datetime.datetime(2024, 12, 31, 23, 59, 59, 999000), 'yyyy-mm-dd hh:mm:ss.000'),\n"
+      "         (datetime.datetime(2024, 3, 1), 'yyyy-mm-dd')]\n"
+      "for r, (v, f) in enumerate(cases, 1): ws.cell(r, 1, v).number_format = f\n"
+      "ws.column_dimensions['A'].width = 30"));
+  TKelGrid g;
+  ImportWorkbook(g, made.toStdU16String());
+  const char* shown[] = {"2024-03-01", "3/1/2024", "2024-01-01 10:00", "12:00", "2024-12-31 23:59:59.999",
+                         "2024-03-01"};
+  for (Integer r = 0; r < 6; ++r) EXPECT_EQ(Shown(g, r, 0), shown[r]) << r;
+  EXPECT_EQ(g.Cells(5, 0)->GetCellType(), ctDate);
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const auto back = PythonFacts(ReadCells, {out});
+  const char* kept[] = {"datetime.datetime(2024, 3, 1, 10, 30)",
+                        "datetime.datetime(2024, 3, 1, 10, 30)",
+                        "datetime.datetime(2024, 1, 1, 10, 0, 0, 500000)",
+                        "datetime.time(12, 0, 0, 500000)",
+                        "datetime.datetime(2024, 12, 31, 23, 59, 59, 999000)",
+                        "datetime.datetime(2024, 3, 1, 0, 0)"};
+  for (int r = 0; r < 6; ++r) EXPECT_EQ(back.at("A" + std::to_string(r + 1)), kept[r]) << r;
+}
+
 // A comment on an empty cell past the cells with values widens the area
 // the grid takes, as a value there would, in a workbook and in
 // LibreOffice's .ods of it, and goes out again.
