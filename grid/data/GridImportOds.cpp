@@ -15,6 +15,7 @@
 
 #include "grid/data/GridImportBook.h"
 #include "grid/data/GridImportXml.h"
+#include "grid/data/OdsNumberStyle.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::gridimport {
@@ -179,47 +180,6 @@ bool OdsFormulaAsXlsx(std::string_view Text, std::string& Out) {
   return !Out.empty();
 }
 
-// Number styles as the format codes the import classifies. A number,
-// per-cent or currency style also writes its parts in order as a code
-// (texts and currency symbols around the number), and names the style its
-// positive numbers take when it is the style of the negative ones.
-struct TNumberStyle {
-  std::string Kind;  // the element's local name: number-style, date-style, ...
-  int Decimals = -1;
-  bool Grouping = false, Clock = false, Other = false;
-  bool Elapsed = false;  // a time style whose hours pass a day
-  std::string Code, Positive;
-  bool Number = false;  // the code has its number
-  int InPart = 0;       // 1 in a text, 2 in a currency symbol
-  std::string PartText;
-};
-
-// A text of a number style in a format code: each character escaped, a
-// per-cent sign as itself.
-std::string LiteralCode(std::string_view Text) {
-  if (Text == "%") return "%";
-  std::string out;
-  for (const char c : Text) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) out += '\\';
-    out += c;
-  }
-  return out;
-}
-
-std::string NumberCode(const TNumberStyle& N) {
-  if (N.Kind == "date-style") return N.Clock ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd";
-  if (N.Kind == "time-style") return N.Elapsed ? "[hh]:mm:ss" : "hh:mm:ss";
-  if (N.Kind == "text-style") return "@";
-  if (N.Kind == "boolean-style") return std::string(TruthFormat);
-  if (N.Other) return "General";
-  if (N.Decimals < 0 && N.Kind == "number-style") return "General";
-  if (N.Number) return N.Code;
-  std::string code = N.Grouping ? "#,##0" : "0";
-  if (N.Decimals > 0) code += "." + std::string(static_cast<size_t>(std::min(N.Decimals, 30)), '0');
-  if (N.Kind == "percentage-style") code += "%";
-  return code;
-}
-
 class TOdsReader final : public TXmlWalker {
  public:
   // Repeated rows make at most RepeatBudget cells together.
@@ -228,6 +188,7 @@ class TOdsReader final : public TXmlWalker {
 
   void Start(std::string_view P, std::string_view N, const std::vector<TXmlAttr>& A) override {
     if (FInTable) return TableStart(P, N, A);
+    if (FNumberStyles.Start(P, N, A)) return;
     if (P == "style" && (N == "style" || N == "default-style")) {
       const std::string_view family = Attr(A, "style", "family");
       FFamily = family == "table-cell" ? 1 : family == "table-column" ? 2 : family == "table-row" ? 3 : 0;
@@ -257,42 +218,6 @@ class TOdsReader final : public TXmlWalker {
       std::string family(Attr(A, "svg", "font-family"));
       family.erase(std::remove(family.begin(), family.end(), '\''), family.end());
       FFontFaces[std::string(Attr(A, "style", "name"))] = family;
-    } else if (P == "number" && N.ends_with("-style") && FNumber.Kind.empty()) {
-      FNumber = TNumberStyle{};
-      FNumber.Kind = std::string(N);
-      FNumber.Elapsed = N == "time-style" && Attr(A, "number", "truncate-on-overflow") == "false";
-      FNumberName = std::string(Attr(A, "style", "name"));
-    } else if (P == "style" && N == "map" && !FNumber.Kind.empty()) {
-      if (Attr(A, "style", "condition") == "value()>=0") FNumber.Positive = Attr(A, "style", "apply-style-name");
-    } else if (P == "number" && !FNumber.Kind.empty()) {
-      if (N == "number") {
-        if (const std::string_view d = Attr(A, "number", "decimal-places"); !d.empty())
-          FNumber.Decimals = static_cast<int>(ReadCount(d, 30)) * (d == "0" ? 0 : 1);
-        if (Attr(A, "number", "decimal-places") == "0") FNumber.Decimals = 0;
-        FNumber.Grouping = Attr(A, "number", "grouping") == "true";
-        // The number's shape: whole digits shown at least, grouping, and
-        // decimals shown at least and at most.
-        const int places = std::max(FNumber.Decimals, 0);
-        const std::string_view least = Attr(A, "number", "min-decimal-places");
-        const int fixed =
-            least.empty() ? places : std::min(static_cast<int>(ReadCount(least, 30)) * (least == "0" ? 0 : 1), places);
-        const std::string_view whole = Attr(A, "number", "min-integer-digits");
-        const int digits = whole.empty() ? 1 : static_cast<int>(ReadCount(whole, 30)) * (whole == "0" ? 0 : 1);
-        std::string shape = FNumber.Grouping ? "#,##" : "#";
-        shape += std::string(static_cast<size_t>(digits), '0');
-        if (places > 0)
-          shape += "." + std::string(static_cast<size_t>(fixed), '0') +
-                   std::string(static_cast<size_t>(places - fixed), '#');
-        FNumber.Code += shape;
-        FNumber.Number = true;
-      } else if (N == "text" || N == "currency-symbol") {
-        FNumber.InPart = N == "text" ? 1 : 2;
-        FNumber.PartText.clear();
-      } else if (N == "hours" || N == "minutes" || N == "seconds") {
-        FNumber.Clock = true;
-      } else if (N == "scientific-number" || N == "fraction") {
-        FNumber.Other = true;
-      }
     } else if (P == "table" && N == "table") {
       if (FBook.SheetCount++ == FWanted) {
         FInTable = true;
@@ -303,25 +228,18 @@ class TOdsReader final : public TXmlWalker {
 
   void End(std::string_view P, std::string_view N) override {
     if (FInTable) return TableEnd(P, N);
+    if (FNumberStyles.End(P, N)) return;
     if (P == "style" && (N == "style" || N == "default-style")) {
       if (FFamily == 1) FCellStyles[FStyle] = std::move(FLook);
       else if (FFamily == 2 && FSize >= 0) FColumnWidths[FStyle] = FSize;
       else if (FFamily == 3 && FSize >= 0) FRowHeights[FStyle] = FSize;
       FFamily = 0;
-    } else if (P == "number" && (N == "text" || N == "currency-symbol") && FNumber.InPart) {
-      if (FNumber.InPart == 1) FNumber.Code += LiteralCode(FNumber.PartText);
-      else if (!FNumber.PartText.empty()) FNumber.Code += "[$" + FNumber.PartText + "]";
-      FNumber.InPart = 0;
-    } else if (P == "number" && N == FNumber.Kind) {
-      FNumberCodes[FNumberName] = NumberCode(FNumber);
-      if (!FNumber.Positive.empty()) FNumberPositive[FNumberName] = FNumber.Positive;
-      FNumber = {};
     }
   }
 
   void Text(std::string_view T) override {
     if (FInTable && FTextDepth > 0) (FInNote ? FNote : FText).append(T);
-    else if (FNumber.InPart) FNumber.PartText.append(T);
+    else FNumberStyles.Text(T);
   }
 
   void Finish() {
@@ -468,15 +386,9 @@ class TOdsReader final : public TXmlWalker {
     FBook.Borders.push_back(border);
     xf.Border = static_cast<uint32_t>(FBook.Borders.size() - 1);
     if (L.DataStyle)
-      if (const auto code = FNumberCodes.find(*L.DataStyle); code != FNumberCodes.end()) {
+      if (const std::string* code = FNumberStyles.Code(*L.DataStyle)) {
         xf.NumFmt = static_cast<uint32_t>(FBook.NumberFormats.size()) | 0x80000000u;
-        // A style of negative numbers follows the one of the others, as
-        // the second section of a code.
-        std::string full = code->second;
-        if (const auto positive = FNumberPositive.find(*L.DataStyle); positive != FNumberPositive.end())
-          if (const auto first = FNumberCodes.find(positive->second); first != FNumberCodes.end())
-            full = first->second + ";" + full;
-        FBook.NumberFormats.emplace_back(xf.NumFmt, std::move(full));
+        FBook.NumberFormats.emplace_back(xf.NumFmt, *code);
       }
     xf.Hor = L.Hor.value_or(haGeneral);
     xf.Ver = L.Ver.value_or(vaDefault);
@@ -840,10 +752,9 @@ class TOdsReader final : public TXmlWalker {
   std::string FStyle;
   TOdsLook FLook;
   double FSize = -1;
-  TNumberStyle FNumber;
-  std::string FNumberName;
+  TOdsNumberStyles FNumberStyles;
   std::unordered_map<std::string, TOdsLook> FCellStyles;
-  std::unordered_map<std::string, std::string> FNumberCodes, FNumberPositive, FFontFaces;
+  std::unordered_map<std::string, std::string> FFontFaces;
   std::unordered_map<std::string, double> FColumnWidths, FRowHeights;
   std::unordered_map<std::string, uint32_t> FXfs;
   std::vector<int8_t> FHasText;

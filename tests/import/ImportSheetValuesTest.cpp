@@ -460,11 +460,11 @@ TEST(ImportSheetValues, FormatCodesShowAsTheSheetAndGoBackOut) {
     EXPECT_EQ(after.at(ref), before.at(ref)) << ref;
   }
   if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
-  // LibreOffice's own file holds those times as durations, in styles that
-  // always show seconds: they keep their whole value too.
+  // LibreOffice's own file holds those times as durations: they keep their
+  // whole value too, and show through their styles as the sheet shows them.
   ASSERT_EQ(LibreOfficeConverted(dir, made, "ods"), "");
   ImportWorkbook(g, dir.filePath("lo/codes.ods").toStdU16String());
-  for (const auto& [row, shown] : {std::pair<Integer, const char*>{11, "12:00:00"}, {12, "54:00:00"}})
+  for (const auto& [row, shown] : {std::pair<Integer, const char*>{11, "12:00:00"}, {12, "54:00"}})
     EXPECT_EQ(StringToUtf8(Trim(g.CellDisplayText(row, 0))), shown) << row;
   for (const auto& [row, twice] : kept) EXPECT_DOUBLE_EQ(g.Cells(row, 1)->GetFormulaValue().AsDouble(), twice) << row;
   // LibreOffice reads the export's values and formats as it read the
@@ -721,6 +721,70 @@ TEST(ImportSheetValues, CommentsOnEmptyCellsPastTheValuesComeIn) {
     EXPECT_EQ(back.at("D5"), "outside");
   }
   if (!converted.empty()) GTEST_SKIP() << converted;
+}
+
+// The number styles LibreOffice writes into an .ods for a workbook's format
+// codes (scaling, sections, conditions, exponents, fractions, currencies,
+// dates, times, colours) come back as the same codes: the grid shows each
+// value as the sheet does and keeps it whole, and the export writes the
+// value with its code.
+TEST(ImportSheetValues, OdsNumberStylesShowAsTheSheetAndGoBackOutAsCodes) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("styles.xlsx");
+  ASSERT_TRUE(
+      OpenpyxlMade(made,
+                   "cases = [(12345678, '#,##0,\"K\"'), (44000, '0.00,,\"M\"'), (-1, '0.00;\"neg\"'), (12, "
+                   "'[>=10]\"big\";\"small\"'),\n"
+                   "         (123456, '0.00E+00'), (1.75, '# ?/?'), (0, '0;-0;;@'), (0, '0;-0;\"-\"'),\n"
+                   "         (1234.5, '#,##0.00 [$€-407]'), (datetime.datetime(2024, 3, 5), 'dd/mm/yyyy'),\n"
+                   "         (datetime.datetime(2024, 3, 5), 'd mmmm yyyy'), (0.6, 'h:mm AM/PM'), (0.01, 'mm:ss'),\n"
+                   "         (-3, '[Red]0.00;[Blue]-0.00'), (0.5, '0.0%')]\n"
+                   "for r, (v, f) in enumerate(cases, 1):\n"
+                   "  ws.cell(r, 1, v).number_format = f"));
+  const std::string converted = LibreOfficeConverted(dir, made, "ods");
+  if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
+  ASSERT_EQ(converted, "");
+  struct Case {
+    const char* Shown;
+    const char* Code;  // what the export holds
+  };
+  const Case cases[] = {{"12,346K", "#,##0,\"K\""},
+                        {"0.04M", "0.00,,\"M\""},
+                        {"neg", "0.00;\"neg\""},
+                        {"big", "[>=10]\"big\";\"small\""},
+                        {"1.23E+05", "0.00E+00"},
+                        {"1 3/4", "# ?/?"},
+                        {"", "0;-0;;@"},
+                        {"-", "0;-0;-"},
+                        {"1,234.50 €", "#,##0.00 [$€]"},
+                        {"05/03/2024", "dd/mm/yyyy"},
+                        {"5 March 2024", "d mmmm yyyy"},
+                        {"2:24 PM", "h:mm AM/PM"},
+                        {"14:24", "mm:ss"},
+                        {"-3.00", "[Red]0.00;[Blue]-0.00"},
+                        {"50.0%", "0.0%"}};
+  constexpr Integer n = static_cast<Integer>(std::size(cases));
+  TKelGrid g;
+  ImportWorkbook(g, dir.filePath("lo/styles.ods").toStdU16String());
+  for (Integer r = 0; r < n; ++r) EXPECT_EQ(StringToUtf8(Trim(g.CellDisplayText(r, 0))), cases[r].Shown) << r;
+  // The grid's own per-cent cell shows the format as the sheet does.
+  EXPECT_EQ(g.Cells(n - 1, 0)->GetValueType(), vtPercent);
+
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const char* facts =
+      "import sys, openpyxl\n"
+      "for c in openpyxl.load_workbook(sys.argv[1]).active['A']:\n"
+      "  print(f'{c.coordinate}\\t{c.value!r}'); print(f'{c.coordinate}.code\\t{c.number_format}')";
+  const auto before = PythonFacts(facts, {made});
+  const auto after = PythonFacts(facts, {out});
+  for (Integer r = 0; r < n; ++r) {
+    const std::string ref = "A" + std::to_string(r + 1);
+    ASSERT_TRUE(before.count(ref) && after.count(ref + ".code")) << ref;
+    EXPECT_EQ(after.at(ref), before.at(ref)) << ref;
+    EXPECT_EQ(after.at(ref + ".code"), cases[r].Code) << ref;
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID
