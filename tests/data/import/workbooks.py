@@ -1,6 +1,8 @@
 """Writes the workbooks the import tests read, with writers other than ours.
 
   workbooks.py styled OUT.xlsx        a formatted sheet written by openpyxl
+  workbooks.py colours OUT.xlsx       a sheet whose fonts, fills and borders name
+                                      theme and indexed colours (openpyxl)
   workbooks.py minimal OUT.xlsx XML   a bare .xlsx whose sheet is XML (stdlib only)
   workbooks.py bomb OUT.xlsx          a bare .xlsx whose directory claims a huge part
   workbooks.py minimal1904 OUT.xlsx XML   the same in the 1904 date system
@@ -311,10 +313,35 @@ def styled(out):
     wb.save(out)
 
 
+def colours(out):
+    """A1 blue (accent 1), B1 filled pink (accent 2, 60% lighter), C1 red and
+    D1 filled yellow from the indexed palette, E1 white on black (theme text
+    and background), F1 boxed by thick accent 2 lines."""
+    import openpyxl
+    from openpyxl.styles import Border, Font, PatternFill, Side
+    from openpyxl.styles.colors import Color
+
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    for col in "ABCDEF":
+        ws[col + "1"] = "x"
+    ws["A1"].font = Font(color=Color(theme=4))
+    ws["B1"].fill = PatternFill("solid", fgColor=Color(theme=5, tint=0.6))
+    ws["C1"].font = Font(color=Color(indexed=10))
+    ws["D1"].fill = PatternFill("solid", fgColor=Color(indexed=13))
+    ws["E1"].fill = PatternFill("solid", fgColor=Color(theme=1))
+    ws["E1"].font = Font(color=Color(theme=0))
+    side = Side("thick", color=Color(theme=5))
+    ws["F1"].border = Border(left=side, right=side, top=side, bottom=side)
+    wb.save(out)
+
+
 if __name__ == "__main__":
     kind, out = sys.argv[1], sys.argv[2]
     if kind == "styled":
         styled(out)
+    elif kind == "colours":
+        colours(out)
     elif kind == "minimal":
         minimal(out, sys.argv[3])
     elif kind == "bomb":
