@@ -250,12 +250,11 @@ class TStylesReader final : public TXmlWalker {
     Book.FontColours.clear();
     for (const TXlsxColour& c : FontColours) Book.FontColours.push_back(palette.Resolve(c));
     // A solid fill shows its foreground colour; a background colour alone
-    // (as some writers give it) is taken when there is no other.
+    // (as some writers give it) is taken when there is no other. A
+    // foreground the palette cannot show leaves the cell unfilled.
     Book.FillColours.clear();
-    for (const TFillColours& f : FillColours) {
-      const std::optional<TColor> fg = shown(f.Fg);
-      Book.FillColours.push_back(fg ? fg : shown(f.Bg));
-    }
+    for (const TFillColours& f : FillColours)
+      Book.FillColours.push_back(shown(f.Fg.Kind != TXlsxColour::xcNone ? f.Fg : f.Bg));
     Book.EdgeColours.clear();
     for (const auto& edges : EdgeColours) {
       auto& out = Book.EdgeColours.emplace_back();

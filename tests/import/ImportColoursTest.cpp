@@ -186,5 +186,31 @@ TEST(ImportColours, ThemeAndIndexedColoursComeInAndGoOutAsTheirRgbValues) {
   EXPECT_EQ(said, "4F81BD E6B9B8 FF0000 FFFF00 000000 FFFFFF C0504D C0504D C0504D C0504D thick");
 }
 
+TEST(ImportColours, StylesReplaceIndexedColoursAndAutomaticOnesAreTheDefault) {
+  QTemporaryDir dir;
+  const QString made = dir.filePath("palette.xlsx");
+  const std::string err = HandMade("palette", made);
+  if (!err.empty()) GTEST_SKIP() << err;
+  TKelGrid g;
+  ImportWorkbook(g, made.toStdU16String());
+  ASSERT_GE(g.GetCols(), 6);
+  const TFont* replaced = g.Cells(0, 0)->FontIfAny();
+  ASSERT_TRUE(replaced);
+  EXPECT_EQ(replaced->GetColor(), XlsxRgbColor(0x123456));
+  const TFont* automatic = g.Cells(0, 1)->FontIfAny();
+  EXPECT_TRUE(!automatic || automatic->GetColor() == clBlack);
+  // A solid fill in the automatic colour is black; one given only a
+  // background colour shows that; one whose colour the workbook cannot
+  // show (a theme colour without a theme) stays unfilled, whatever its
+  // background colour.
+  EXPECT_EQ(g.Cells(0, 2)->GetBackColor(), clBlack);
+  EXPECT_EQ(g.Cells(0, 3)->GetBackColor(), XlsxRgbColor(0xFFCC00));
+  EXPECT_EQ(g.Cells(0, 4)->GetBackColor(), g.Cells(0, 0)->GetBackColor());
+  TCellInfo* edged = g.Cells(0, 5);
+  EXPECT_TRUE(edged->GetLeftFrame());
+  EXPECT_EQ(edged->GetLeftFrameColor(), XlsxRgbColor(0x123456));
+  EXPECT_TRUE(!edged->GetRightFrame() || edged->GetRightFrameColor() == clBlack);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
