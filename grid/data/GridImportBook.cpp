@@ -766,6 +766,9 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
       const std::vector<TXfExtra> extras = std::move(Book.XfExtras);
       const std::vector<bool> strikes = std::move(Book.FontStrike);
       const std::vector<uint8_t> underlines = std::move(Book.FontUnderline);
+      const auto fontColours = std::move(Book.FontColours);
+      const auto fillColours = std::move(Book.FillColours);
+      const auto edgeColours = std::move(Book.EdgeColours);
       orcus::orcus_xlsx filter(&factory);
       filter.read_stream(mended.empty() ? Bytes : std::string_view(mended));
       for (size_t i = 0; i < extras.size() && i < Book.Xfs.size(); ++i) {
@@ -775,6 +778,19 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
       }
       for (size_t i = 0; i < strikes.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Strike = strikes[i];
       for (size_t i = 0; i < underlines.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Underline = underlines[i];
+      // The library reads colours given as RGB values only: the reader's
+      // resolve theme and indexed colours as well.
+      const auto setColour = [](bool& Has, TColor& Color, const std::optional<TColor>& From) {
+        Has = From.has_value();
+        Color = From.value_or(0);
+      };
+      for (size_t i = 0; i < fontColours.size() && i < Book.Fonts.size(); ++i)
+        setColour(Book.Fonts[i].HasColor, Book.Fonts[i].Color, fontColours[i]);
+      for (size_t i = 0; i < fillColours.size() && i < Book.Fills.size(); ++i)
+        setColour(Book.Fills[i].HasColor, Book.Fills[i].Color, fillColours[i]);
+      for (size_t i = 0; i < edgeColours.size() && i < Book.Borders.size(); ++i)
+        for (size_t e = 0; e < 4; ++e)
+          setColour(Book.Borders[i].Edge[e].HasColor, Book.Borders[i].Edge[e].Color, edgeColours[i][e]);
       // A date stays one.
       if (!Book.IsoDates.empty()) {
         std::sort(Book.IsoDates.begin(), Book.IsoDates.end());

@@ -5,8 +5,10 @@
 // touched while a file is read.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,6 +154,12 @@ struct TBook {
   // Fonts.
   std::vector<bool> FontStrike;
   std::vector<uint8_t> FontUnderline;
+  // And the colours of the fonts, of the fills (the colour a solid one
+  // shows) and of the border edges (left, top, right, bottom), in the
+  // order of Fonts, Fills and Borders, resolved through the workbook's
+  // palette and theme: none for the automatic colour or none given.
+  std::vector<std::optional<TColor>> FontColours, FillColours;
+  std::vector<std::array<std::optional<TColor>, 4>> EdgeColours;
   // Rows of repeated cells left out because the sheet would hold more
   // cells than an import reads.
   bool CutRows = false;

@@ -3,6 +3,7 @@
 // unpacked here once, checked whole, and the ones the library would
 // misread are rewritten in one pass each.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "grid/data/GridImportBook.h"
 #include "grid/data/GridImportXml.h"
+#include "grid/data/XlsxColours.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::gridimport {
@@ -159,25 +161,53 @@ class TWorkbookReader final : public TXmlWalker {
   void Text(std::string_view) override {}
 };
 
-// Wrap, shrink-to-fit and turn of the cell formats and the strike-through and
-// underline of the fonts, in the order the library numbers them. An
-// underline without a value is a single one; the accounting lines are
-// drawn as the plain ones with as many lines.
+// Wrap, shrink-to-fit and turn of the cell formats, the strike-through,
+// underline and colour of the fonts, and the colours of the fills and
+// border edges, in the order the library numbers them; and the entries the
+// styles give the indexed palette. An underline without a value is a
+// single one; the accounting lines are drawn as the plain ones with as many
+// lines.
 class TStylesReader final : public TXmlWalker {
  public:
+  struct TFillColours {
+    TXlsxColour Fg, Bg;
+  };
   std::vector<TXfExtra> Xfs;
   std::vector<bool> Strikes;
   std::vector<uint8_t> Underlines;  // 0 none, 1 single, 2 double
+  std::vector<TXlsxColour> FontColours;
+  std::vector<TFillColours> FillColours;
+  std::vector<std::array<TXlsxColour, 4>> EdgeColours;
+  std::vector<uint32_t> Indexed;
   void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
     if (Name == "fonts") FFonts = true;
     else if (FFonts && Name == "font") {
       Strikes.push_back(false);
       Underlines.push_back(0);
+      FontColours.emplace_back();
     } else if (FFonts && Name == "strike" && !Strikes.empty())
       Strikes.back() = Attr(A, "", "val", "true") != "0" && Attr(A, "", "val", "true") != "false";
     else if (FFonts && Name == "u" && !Underlines.empty()) {
       const std::string_view v = Attr(A, "", "val", "single");
       Underlines.back() = v == "none" ? 0 : v == "double" || v == "doubleAccounting" ? 2 : 1;
+    } else if (FFonts && Name == "color" && !FontColours.empty()) FontColours.back() = ReadXlsxColour(A);
+    else if (Name == "fills") FFills = true;
+    else if (FFills && Name == "fill") FillColours.emplace_back();
+    else if (FFills && Name == "fgColor" && !FillColours.empty()) FillColours.back().Fg = ReadXlsxColour(A);
+    else if (FFills && Name == "bgColor" && !FillColours.empty()) FillColours.back().Bg = ReadXlsxColour(A);
+    else if (Name == "borders") FBorders = true;
+    else if (FBorders && Name == "border") EdgeColours.emplace_back();
+    else if (FBorders && (Name == "left" || Name == "start")) FEdge = 0;
+    else if (FBorders && Name == "top") FEdge = 1;
+    else if (FBorders && (Name == "right" || Name == "end")) FEdge = 2;
+    else if (FBorders && Name == "bottom") FEdge = 3;
+    else if (FBorders && Name == "color" && FEdge >= 0 && !EdgeColours.empty())
+      EdgeColours.back()[static_cast<size_t>(FEdge)] = ReadXlsxColour(A);
+    else if (Name == "indexedColors") FIndexed = true;
+    else if (FIndexed && Name == "rgbColor" && Indexed.size() < XlsxIndexedCount) {
+      // An entry that is no colour keeps its place with the legacy one.
+      const TXlsxColour c = ReadXlsxColour(A);
+      Indexed.push_back(c.Kind == TXlsxColour::xcRgb ? c.Value : UINT32_MAX);
     } else if (Name == "cellXfs") FIn = true;
     else if (FIn && Name == "xf") Xfs.emplace_back();
     else if (FIn && Name == "alignment" && !Xfs.empty()) {
@@ -197,12 +227,44 @@ class TStylesReader final : public TXmlWalker {
   }
   void End(std::string_view, std::string_view Name) override {
     if (Name == "cellXfs") FIn = false;
-    if (Name == "fonts") FFonts = false;
+    else if (Name == "fonts") FFonts = false;
+    else if (Name == "fills") FFills = false;
+    else if (Name == "borders") FBorders = false;
+    else if (Name == "indexedColors") FIndexed = false;
+    else if (Name == "left" || Name == "start" || Name == "top" || Name == "right" || Name == "end" || Name == "bottom")
+      FEdge = -1;
   }
   void Text(std::string_view) override {}
 
+  // The colours read, resolved through the styles' palette and the
+  // theme's colour scheme (in Theme, when the workbook has one), into Book.
+  void ResolveColours(const std::string* Theme, std::string_view ThemePart, TBook& Book) const {
+    TXlsxPalette palette;
+    for (size_t i = 0; i < Indexed.size(); ++i)
+      if (Indexed[i] != UINT32_MAX) palette.SetIndexed(i, Indexed[i]);
+    if (Theme) ReadThemeColours(*Theme, ThemePart, palette);
+    // An automatic pattern colour is the system's text colour.
+    const auto shown = [&](const TXlsxColour& C) {
+      return C.Kind == TXlsxColour::xcAuto ? std::optional<TColor>(clBlack) : palette.Resolve(C);
+    };
+    Book.FontColours.clear();
+    for (const TXlsxColour& c : FontColours) Book.FontColours.push_back(palette.Resolve(c));
+    // A solid fill shows its foreground colour; a background colour alone
+    // (as some writers give it) is taken when there is no other. A
+    // foreground the palette cannot show leaves the cell unfilled.
+    Book.FillColours.clear();
+    for (const TFillColours& f : FillColours)
+      Book.FillColours.push_back(shown(f.Fg.Kind != TXlsxColour::xcNone ? f.Fg : f.Bg));
+    Book.EdgeColours.clear();
+    for (const auto& edges : EdgeColours) {
+      auto& out = Book.EdgeColours.emplace_back();
+      for (size_t e = 0; e < 4; ++e) out[e] = palette.Resolve(edges[e]);
+    }
+  }
+
  private:
-  bool FIn = false, FFonts = false;
+  bool FIn = false, FFonts = false, FFills = false, FBorders = false, FIndexed = false;
+  int FEdge = -1;
 };
 
 // A1 as a 0-based row and column; false for anything else.
@@ -568,7 +630,8 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
       haveStrings = true;
       stringsChanged = StripPhonetic(strings);
     } else if (name.ends_with(".rels") || name == "[Content_Types].xml" || name.ends_with("workbook.xml") ||
-               name.ends_with("styles.xml") || name.find("comments") != std::string::npos) {
+               name.ends_with("styles.xml") || name.find("comments") != std::string::npos ||
+               name.find("theme/") != std::string::npos) {
       parts.emplace_back(name, std::move(text));
     }
   }
@@ -636,10 +699,20 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
                                         "applyAlignment", "applyProtection", "wrapText", "shrinkToFit", "locked",
                                         "hidden", "quotePrefix", "justifyLastLine"}))
       changed[i] = true;
+  // The theme the styles' colours may name: the workbook's, or the one
+  // at its usual place.
+  std::string themePath = folder + "theme/theme1.xml";
+  if (const std::string* wbRels = findPart(RelsOf(workbookPath))) {
+    TRelsReader rels;
+    rels.Walk(*wbRels, RelsOf(workbookPath));
+    for (const TRelation& r : rels.Relations)
+      if (r.Type.ends_with("/theme")) themePath = ResolveTarget(folder, r.Target);
+  }
   for (const auto& [name, text] : parts)
     if (name == folder + "styles.xml") {
       TStylesReader styles;
       styles.Walk(text, name);
+      styles.ResolveColours(findPart(themePath), themePath, Book);
       Book.XfExtras = std::move(styles.Xfs);
       Book.FontStrike = std::move(styles.Strikes);
       Book.FontUnderline = std::move(styles.Underlines);

@@ -1,6 +1,10 @@
 """Writes the workbooks the import tests read, with writers other than ours.
 
   workbooks.py styled OUT.xlsx        a formatted sheet written by openpyxl
+  workbooks.py colours OUT.xlsx       a sheet whose fonts, fills and borders name
+                                      theme and indexed colours (openpyxl)
+  workbooks.py palette OUT.xlsx       a bare .xlsx without a theme whose styles
+                                      replace an indexed colour and name automatic ones
   workbooks.py minimal OUT.xlsx XML   a bare .xlsx whose sheet is XML (stdlib only)
   workbooks.py bomb OUT.xlsx          a bare .xlsx whose directory claims a huge part
   workbooks.py minimal1904 OUT.xlsx XML   the same in the 1904 date system
@@ -311,10 +315,70 @@ def styled(out):
     wb.save(out)
 
 
+def colours(out):
+    """A1 blue (accent 1), B1 filled pink (accent 2, 60% lighter), C1 red and
+    D1 filled yellow from the indexed palette, E1 white on black (theme text
+    and background), F1 boxed by thick accent 2 lines."""
+    import openpyxl
+    from openpyxl.styles import Border, Font, PatternFill, Side
+    from openpyxl.styles.colors import Color
+
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    for col in "ABCDEF":
+        ws[col + "1"] = "x"
+    ws["A1"].font = Font(color=Color(theme=4))
+    ws["B1"].fill = PatternFill("solid", fgColor=Color(theme=5, tint=0.6))
+    ws["C1"].font = Font(color=Color(indexed=10))
+    ws["D1"].fill = PatternFill("solid", fgColor=Color(indexed=13))
+    ws["E1"].fill = PatternFill("solid", fgColor=Color(theme=1))
+    ws["E1"].font = Font(color=Color(theme=0))
+    side = Side("thick", color=Color(theme=5))
+    ws["F1"].border = Border(left=side, right=side, top=side, bottom=side)
+    wb.save(out)
+
+
+# Indexed colours 10 and 13 are replaced by 123456 and FFCC00; no theme part. Cell formats 1..6:
+# font in colour 10, automatic font, solid fill in the automatic colour,
+# solid fill given a background colour only, solid fill in a theme colour
+# (and a background colour), borders in colour 10 (left) and automatic
+# (right). Formats for conditional looks follow with colours of their own.
+PALETTE_STYLES = """<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<fonts count="3"><font><sz val="11"/><name val="Calibri"/></font><font><color indexed="10"/></font><font><color auto="1"/></font></fonts>
+<fills count="5"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>
+<fill><patternFill patternType="solid"><fgColor auto="1"/></patternFill></fill>
+<fill><patternFill patternType="solid"><bgColor indexed="13"/></patternFill></fill>
+<fill><patternFill patternType="solid"><fgColor theme="4"/><bgColor indexed="64"/></patternFill></fill></fills>
+<borders count="2"><border><left/><right/><top/><bottom/><diagonal/></border>
+<border><left style="thin"><color indexed="10"/></left><right style="thin"><color auto="1"/></right><top/><bottom/><diagonal/></border></borders>
+<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>
+<cellXfs count="7"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>
+<xf fontId="1" fillId="0" borderId="0" applyFont="1"/><xf fontId="2" fillId="0" borderId="0" applyFont="1"/>
+<xf fontId="0" fillId="2" borderId="0" applyFill="1"/><xf fontId="0" fillId="3" borderId="0" applyFill="1"/>
+<xf fontId="0" fillId="4" borderId="0" applyFill="1"/><xf fontId="0" fillId="0" borderId="1" applyBorder="1"/></cellXfs>
+<dxfs count="1"><dxf><font><color rgb="FFFF00FF"/></font><fill><patternFill><bgColor rgb="FF00FF00"/></patternFill></fill>
+<border><left style="thin"><color rgb="FF0000FF"/></left></border></dxf></dxfs>
+<colors><indexedColors>""" + "".join(
+    '<rgbColor rgb="%s"/>' % {10: "00123456", 13: "00FFCC00"}.get(i, "00000000") for i in range(64)) + """</indexedColors></colors>
+</styleSheet>"""
+
+
+def palette(out):
+    global STYLES
+    STYLES = PALETTE_STYLES
+    minimal(out, '<sheetData><row r="1">' + "".join(
+        '<c r="%s1" s="%d"><v>%d</v></c>' % ("ABCDEF"[i], i + 1, i) for i in range(6)) + "</row></sheetData>")
+
+
 if __name__ == "__main__":
     kind, out = sys.argv[1], sys.argv[2]
     if kind == "styled":
         styled(out)
+    elif kind == "colours":
+        colours(out)
+    elif kind == "palette":
+        palette(out)
     elif kind == "minimal":
         minimal(out, sys.argv[3])
     elif kind == "bomb":
