@@ -498,6 +498,46 @@ class TLooks {
   std::vector<std::unique_ptr<TFont>> FFonts;
 };
 
+// The right and bottom frames of a merged area: the grid draws the area's
+// frame from its first cell, whose own right and bottom edges lie inside
+// a wider or taller area. The sheet draws them from the cells along the
+// area's right column and bottom row: the first of those with a border
+// there gives it (a border in the grid line's colour is a plain line).
+void FrameMergedArea(TCustomKelGrid& S, TLooks& Looks, const std::unordered_map<int64_t, uint32_t>& Xfs,
+                     const TImportMerge& M, Integer Cols) {
+  TCellInfo* origin = S.Cells(M.Row1, M.Col1);
+  if (!origin) return;
+  const auto edgeAt = [&](int32_t Row, int32_t Col, int Side) -> const TImportEdge* {
+    const auto it = Xfs.find(int64_t{Row} * Cols + Col);
+    if (it == Xfs.end()) return nullptr;
+    const TImportBorder* border = Looks.Get(it->second).Border;
+    if (!border || border->Edge[Side].Kind == ekNone) return nullptr;
+    const TImportEdge& e = border->Edge[Side];
+    return (e.HasColor ? e.Color : clBlack) == S.GetLineColor() ? nullptr : &e;
+  };
+  const auto frame = [&](int Side, int32_t Count, auto&& At) {
+    const TImportEdge* found = nullptr;
+    for (int32_t i = 0; i < Count && !found; ++i) found = At(i);
+    if (Side == 2) {
+      origin->SetRightFrame(found != nullptr);
+      if (!found) return;
+      origin->SetRightLine(true);
+      origin->SetRightFrameColor(found->HasColor ? found->Color : clBlack);
+      origin->SetRightFrameWidth(found->Width);
+      origin->SetRightFrameStyle(ImportPen(found->Kind));
+    } else {
+      origin->SetBottomFrame(found != nullptr);
+      if (!found) return;
+      origin->SetBottomLine(true);
+      origin->SetBottomFrameColor(found->HasColor ? found->Color : clBlack);
+      origin->SetBottomFrameWidth(found->Width);
+      origin->SetBottomFrameStyle(ImportPen(found->Kind));
+    }
+  };
+  if (M.Col2 > M.Col1) frame(2, M.Row2 - M.Row1 + 1, [&](int32_t i) { return edgeAt(M.Row1 + i, M.Col2, 2); });
+  if (M.Row2 > M.Row1) frame(3, M.Col2 - M.Col1 + 1, [&](int32_t i) { return edgeAt(M.Row2, M.Col1 + i, 3); });
+}
+
 void ApplyFontStyle(TFont& F, const TImportFont& S) {
   if (!S.Name.empty()) F.SetName(Utf8ToString(S.Name));
   if (S.Size > 0 && S.Size < 1000) F.SetSize(static_cast<Integer>(std::lround(S.Size)));
@@ -831,6 +871,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     // earlier one already covers is left out (a damaged file may overlap
     // them), so the work stays within the rectangle's size.
     std::vector<bool> covered(static_cast<size_t>(rows) * cols);
+    std::vector<bool> onOutline(static_cast<size_t>(rows) * cols);
     std::vector<TImportMerge> merges;
     for (const TImportMerge& m : book.Merges) {
       TImportMerge cut{std::max(m.Row1, firstRow) - firstRow, std::max(m.Col1, firstCol) - firstCol,
@@ -844,7 +885,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         for (int32_t c = cut.Col1; c <= cut.Col2; ++c)
           if (r != cut.Row1 || c != cut.Col1) covered[static_cast<size_t>(r) * cols + c] = true;
       merges.push_back(cut);
+      for (int32_t r = cut.Row1; r <= cut.Row2; ++r) onOutline[static_cast<size_t>(r) * cols + cut.Col2] = true;
+      for (int32_t c = cut.Col1; c <= cut.Col2; ++c) onOutline[static_cast<size_t>(cut.Row2) * cols + c] = true;
     }
+    // The formats of the cells on the right and bottom edges of merged
+    // areas, whose borders there are the area's (read after the cells).
+    std::unordered_map<int64_t, uint32_t> outlineXfs;
 
     // Cells.
     TLooks looks(book);
@@ -877,7 +923,6 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (!inArea(rec.Row, rec.Col)) continue;
       const Integer r = rec.Row - firstRow, c = rec.Col - firstCol;
       const bool fresh = eachPosition && positions.Reach(int64_t{r} * cols + c, emptyCell, visited);
-      if (covered[static_cast<size_t>(r) * cols + c]) continue;
       uint32_t xf = rec.Xf;
       bool hasXf = rec.HasXf;
       for (size_t b = blocks; !hasXf && b-- > 0;) {
@@ -887,6 +932,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           hasXf = true;
         }
       }
+      if (hasXf && onOutline[static_cast<size_t>(r) * cols + c]) outlineXfs.emplace(int64_t{r} * cols + c, xf);
+      if (covered[static_cast<size_t>(r) * cols + c]) continue;
       if (rec.Kind == ckFormat && xf == 0) {
         // A record of no format is an empty position.
         if (fresh) emptyCell(int64_t{r} * cols + c);
@@ -1126,7 +1173,10 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       }
     }
     if (eachPosition) positions.Reach(int64_t{rows} * cols, emptyCell, visited);
-    for (const TImportMerge& m : merges) s.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
+    for (const TImportMerge& m : merges) {
+      s.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
+      FrameMergedArea(s, looks, outlineXfs, m, cols);
+    }
     // Comments become hints; one on a cell a merged area covers is left
     // with the area's first cell only when it has none.
     for (const TImportComment& n : book.Comments) {
