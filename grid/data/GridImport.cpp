@@ -417,6 +417,10 @@ struct TLook {
   bool Plain = false;  // a code whose numbers the grid's own formats show alike
 };
 
+// Where a sheet puts a cell's text: at the bottom unless its format says
+// otherwise.
+TVerAlignment SheetVer(const TLook& L) { return L.Ver == vaTop ? vtaTop : L.Ver == vaCenter ? vtaCenter : vtaBottom; }
+
 // Codes the grid's value types show exactly as the sheet does for every
 // number: General, fixed decimals with or without grouping (and the room
 // after them the grid's own export leaves), per cent, and the grid's own
@@ -899,6 +903,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     // text setter (the sheet is built bound to no data).
     const bool quick = !g.FOnImportCell;
     TPlainRecords plainRecords(static_cast<size_t>(cols));
+    const TVerAlignment plainVer = SheetVer(looks.Get(0));
     TImportEdges edges(s, static_cast<size_t>(cols));
     size_t blocks = std::min<size_t>(book.BlockFormats.size(), 4096);
     // Every position of the area is visited in row order, also where the
@@ -963,6 +968,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           if (TCellInfo* cell = s.Cells(r, c)) {
             cell->SetText(String(text));
             if (number) cell->SetAlignment(taRightJustify);
+            cell->SetVerAlignment(plainVer);
             if (fresh && !shared) {
               TSharedCellRec* own = TGridStreamIO::SharedRecordOf(*cell);
               if (!own && number && cell->Rec()) own = TSharedCellRec::Make(*cell->Rec());
@@ -1095,6 +1101,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       // format says otherwise.
       const bool rightByValue = (numeric && !truth) || rec.Kind == ckDate || rec.Kind == ckTime;
       if (look.Hor == haGeneral && rightByValue) cell->SetAlignment(taRightJustify);
+      // A sheet cell sits at the bottom unless its format says otherwise,
+      // also one without a format of its own.
+      cell->SetVerAlignment(SheetVer(look));
       if (!hasXf) continue;
       switch (look.Hor) {
         case haLeft: cell->SetAlignment(taLeftJustify); break;
@@ -1106,8 +1115,6 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (look.Shrink) cell->SetShrinkToFit(true);
       if (look.Stacked) cell->SetVerticalText(true);
       else if (look.Angle != 0) cell->SetFontAngle(look.Angle < 0 ? look.Angle + 360 : look.Angle);
-      // A sheet cell sits at the bottom unless its format says otherwise.
-      cell->SetVerAlignment(look.Ver == vaTop ? vtaTop : look.Ver == vaCenter ? vtaCenter : vtaBottom);
       if (look.Font) {
         // The cell's font starts as the grid's, and a change of it repaints
         // nothing while the sheet is loaded: it takes the format's at once.

@@ -173,6 +173,48 @@ TEST(ImportedLooks, MergedAreaKeepsTheFrameItsCellsGive) {
   EXPECT_EQ(Read(out, edges), Read(book, edges));
 }
 
+TEST(ImportedLooks, CellsWithoutAnAlignmentSitAtTheBottom) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  QTemporaryDir dir;
+  const QString book = Workbook(dir, "align.xlsx",
+                                "ws['A1'] = 'x'; ws['A2'] = 'x'\n"
+                                "ws['B1'] = 7\n"
+                                "ws['C1'] = 'top'; ws['C1'].alignment = Alignment(vertical='top')\n"
+                                "ws['D1'] = 'mid'; ws['D1'].alignment = Alignment(vertical='center')\n"
+                                "ws['E1'] = 'left'; ws['E1'].alignment = Alignment(horizontal='left')\n"
+                                "ws.row_dimensions[2].height = 60\n");
+  ASSERT_FALSE(book.isEmpty());
+  TKelGrid g;
+  ImportWorkbook(g, book.toStdU16String());
+  EXPECT_EQ(g.Cells(0, 0)->GetVerAlignment(), vtaBottom);
+  EXPECT_EQ(g.Cells(0, 1)->GetVerAlignment(), vtaBottom);
+  EXPECT_EQ(g.Cells(0, 2)->GetVerAlignment(), vtaTop);
+  EXPECT_EQ(g.Cells(0, 3)->GetVerAlignment(), vtaCenter);
+  EXPECT_EQ(g.Cells(0, 4)->GetVerAlignment(), vtaBottom);
+  // The grid's own cells keep the grid's default.
+  TKelGrid fresh;
+  EXPECT_EQ(fresh.Cells(0, 0)->GetVerAlignment(), vtaCenter);
+
+  // The text is drawn in the row's lower half.
+  EXPECT_EQ(g.Cells(1, 0)->GetVerAlignment(), vtaBottom);
+  const QImage screen = Screen(g, dir);
+  const TRect cell = g.GetCellRect(1, 0);
+  const auto ink = Near(0, 0, 0);
+  const std::optional<QRect> text =
+      Box(screen.copy(cell.Left + 2, cell.Top + 2, cell.Width() - 4, cell.Height() - 4), ink);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_GT(text->top(), (cell.Height() - 4) / 2);
+
+  const QString out = dir.filePath("out.xlsx");
+  ImportWorkbook(g, book.toStdU16String());
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  EXPECT_EQ(Read(out,
+                 "print(*[ws[a].alignment.vertical or 'bottom' for a in ('A1', 'B1', 'C1', 'D1', 'E1')],"
+                 " ws['E1'].alignment.horizontal)"),
+            "bottom bottom top center bottom left");
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
