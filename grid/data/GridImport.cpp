@@ -625,7 +625,8 @@ struct TFormulaCheck {
   const TFormulaRecord* Formula = nullptr;
   TNumberLook Look;
   std::vector<TImportMerge> NumberRanges;
-  bool Kept = false;  // it gave way to the stored result
+  bool Kept = false;        // it gave way to the stored result
+  bool GeneralHor = false;  // its format leaves the side its value goes to
 };
 
 // An error value a spreadsheet shows for a formula that fails.
@@ -1027,7 +1028,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       TCellInfo* cell = s.Cells(r, c);
       if (!cell) continue;
       if (formula && !handled && IsFormulaText(entered))
-        checks.push_back({r, c, formula, look.Number, std::move(numberRanges)});
+        checks.push_back({r, c, formula, look.Number, std::move(numberRanges), false, look.Hor == haGeneral});
       if (truth && !handled) {
         // The grid's truth value is a check box, which an export writes as
         // a truth value again.
@@ -1225,6 +1226,13 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       }
       if (!changed) break;
       s.RefreshFormula();
+    }
+    // A number the grid computes goes to the right as a stored one does,
+    // where the format leaves the side to the value.
+    for (const TFormulaCheck& k : checks) {
+      if (k.Kept || !k.GeneralHor || s.FormulaHasError(k.Row, k.Col)) continue;
+      TCellInfo* cell = s.Cells(k.Row, k.Col);
+      if (!cell->GetFormulaValue().IsString()) cell->SetAlignment(taRightJustify);
     }
   }
   if (keptResults)

@@ -215,6 +215,30 @@ TEST(ImportedLooks, CellsWithoutAnAlignmentSitAtTheBottom) {
             "bottom bottom top center bottom left");
 }
 
+TEST(ImportedLooks, ComputedNumbersGoRightAsStoredOnesDo) {
+  std::string why;
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  QTemporaryDir dir;
+  // openpyxl stores no results: the grid computes them.
+  const QString book = Workbook(dir, "formulas.xlsx",
+                                "ws['B1'] = 21\n"
+                                "ws['A1'] = '=B1*2'\n"
+                                "ws['A2'] = '=B1&\"x\"'\n"
+                                "ws['A3'] = '=B1*3'; ws['A3'].alignment = Alignment(horizontal='left')\n"
+                                "ws['A4'] = '=B1/2'; ws['A4'].alignment = Alignment(horizontal='center')\n");
+  ASSERT_FALSE(book.isEmpty());
+  TKelGrid g;
+  ImportWorkbook(g, book.toStdU16String());
+  EXPECT_EQ(StringToUtf8(g.CellDisplayText(0, 0)), "42");
+  EXPECT_EQ(g.Cells(0, 0)->GetAlignment(), taRightJustify);
+  EXPECT_EQ(g.Cells(1, 0)->GetAlignment(), taLeftJustify);
+  EXPECT_EQ(g.Cells(2, 0)->GetAlignment(), taLeftJustify);
+  EXPECT_EQ(g.Cells(3, 0)->GetAlignment(), taCenter);
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  EXPECT_EQ(Read(out, "print(*[ws[a].alignment.horizontal for a in ('A1', 'A3', 'A4')])"), "right left center");
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
