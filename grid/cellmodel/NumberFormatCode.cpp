@@ -680,11 +680,22 @@ String FormatNumberCode(const String& Code, double V) {
   return text;
 }
 
+namespace {
+
+// The section Sections show a text through, if any.
+const TSection* TextSection(const std::vector<TSection>& Sections) {
+  if (Sections.size() >= 4) return &Sections[3];
+  if (Sections.size() == 1 && HasToken(Sections[0], tkText)) return &Sections[0];
+  return nullptr;
+}
+
+}  // namespace
+
+bool NumberCodeHasTextSection(const String& Code) { return TextSection(ReadCode(Code)) != nullptr; }
+
 String FormatTextCode(const String& Code, const String& Text) {
-  std::vector<TSection> sections = ReadCode(Code);
-  const TSection* s = nullptr;
-  if (sections.size() >= 4) s = &sections[3];
-  else if (sections.size() == 1 && HasToken(sections[0], tkText)) s = &sections[0];
+  const std::vector<TSection> sections = ReadCode(Code);
+  const TSection* s = TextSection(sections);
   if (!s) return Text;
   String out;
   for (const TToken& k : s->Tokens) {

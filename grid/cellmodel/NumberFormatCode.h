@@ -23,6 +23,10 @@ KELBOX_API String FormatNumberCode(const String& Code, double V);
 // that holds "@" and nothing for numbers), else the text unchanged.
 KELBOX_API String FormatTextCode(const String& Code, const String& Text);
 
+// Whether Code has a section for texts (the fourth, or a first that holds
+// "@" and nothing for numbers), which FormatTextCode shows a text through.
+KELBOX_API bool NumberCodeHasTextSection(const String& Code);
+
 // Whether Code shows numbers as dates or times (its section for positive
 // numbers names a day, month, year, hour, minute or second).
 KELBOX_API bool NumberCodeShowsDate(const String& Code);

@@ -1091,7 +1091,11 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (!handled && !truth && !look.Plain && !look.Code16.empty() &&
           (numeric || rec.Kind == ckDate || rec.Kind == ckTime))
         cell->SetNumberFormat(look.Code16);
-      if (!handled && (rec.Kind == ckString || rec.Kind == ckAuto) && NumberCodeIsText(look.Code16))
+      // A text shows through the code's section for texts ("Total: "@); one
+      // that reads as a number or a time keeps being held as a text ("@")
+      // rather than its section's words.
+      if (!handled && (rec.Kind == ckString || rec.Kind == ckAuto) && NumberCodeHasTextSection(look.Code16) &&
+          (NumberCodeIsText(look.Code16) || !TextGoesOutAsValue(cell->GetText())))
         cell->SetNumberFormat(look.Code16);
       // A text the sheet holds as a text ("0.5", "18:00:00") that would go
       // back out as a number or a time is held as a text by the code "@".

@@ -122,6 +122,13 @@ TEST(NumberFormatCode, TextsDatesAndDamagedCodes) {
   EXPECT_EQ(FormatNumberCode(u"0.00", 1e20), u"100000000000000000000.00");
 }
 
+TEST(NumberFormatCode, TextSections) {
+  EXPECT_EQ(ShowCellThroughCode(u"\"Text: \"@", u"abc"), u"Text: abc");
+  EXPECT_EQ(ShowCellThroughCode(u"@\" (txt)\"", u"abc"), u"abc (txt)");
+  for (const char16_t* code : {u"@", u"\"Text: \"@", u"0;-0;0;@"}) EXPECT_TRUE(NumberCodeHasTextSection(code));
+  for (const char16_t* code : {u"0.00", u"0;@", u""}) EXPECT_FALSE(NumberCodeHasTextSection(code));
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -239,6 +239,29 @@ TEST(ImportedLooks, ComputedNumbersGoRightAsStoredOnesDo) {
   EXPECT_EQ(Read(out, "print(*[ws[a].alignment.horizontal for a in ('A1', 'A3', 'A4')])"), "right left center");
 }
 
+TEST(ImportedLooks, TextsShowThroughTheirSection) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  QTemporaryDir dir;
+  const QString book = Workbook(dir, "texts.xlsx",
+                                "for i, (v, f) in enumerate([('abc', '\"Text: \"@'), ('abc', '@\" (txt)\"'),\n"
+                                "    ('abc', '0.00;-0.00;0;\"<\"@\">\"'), ('0.5', '\"T: \"@'), ('007', '@')]):\n"
+                                "  c = ws.cell(i + 1, 1, v); c.number_format = f\n");
+  ASSERT_FALSE(book.isEmpty());
+  TKelGrid g;
+  ImportWorkbook(g, book.toStdU16String());
+  EXPECT_EQ(StringToUtf8(g.CellDisplayText(0, 0)), "Text: abc");
+  EXPECT_EQ(StringToUtf8(g.CellDisplayText(1, 0)), "abc (txt)");
+  EXPECT_EQ(StringToUtf8(g.CellDisplayText(2, 0)), "<abc>");
+  EXPECT_EQ(StringToUtf8(g.CellDisplayText(4, 0)), "007");
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const QString cells =
+      "for r in range(1, 6):\n  c = ws.cell(r, 1); print(repr(c.value), c.data_type, c.number_format)\n";
+  const std::string back = Read(out, cells);
+  // A text that reads as a number stays a text, held as one.
+  EXPECT_EQ(back, "'abc' s \"Text: \"@\n'abc' s @\" (txt)\"\n'abc' s 0.00;-0.00;0;\"<\"@\">\"\n'0.5' s @\n'007' s @");
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
