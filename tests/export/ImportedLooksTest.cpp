@@ -262,6 +262,40 @@ TEST(ImportedLooks, TextsShowThroughTheirSection) {
   EXPECT_EQ(back, "'abc' s \"Text: \"@\n'abc' s @\" (txt)\"\n'abc' s 0.00;-0.00;0;\"<\"@\">\"\n'0.5' s @\n'007' s @");
 }
 
+TEST(ImportedLooks, SectionColoursColourTheValue) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  QTemporaryDir dir;
+  // One value per row, each in a colour of its own, from the top down:
+  // red, blue, green, then the legacy palette's dark green (Color10).
+  const QString book = Workbook(dir, "colours.xlsx",
+                                "rows = [(-1.5, '0.00;[Red]-0.00'), (12345, '[Blue]0;[Red]-0;[Green]0;@'),\n"
+                                "    (0, '[Blue]0;[Red]-0;[Green]0;@'), (8, '[Color10]0'), (3, '#,##0;[Red]-#,##0')]\n"
+                                "for i, (v, f) in enumerate(rows):\n"
+                                "  c = ws.cell(i + 1, 1, v); c.number_format = f\n"
+                                "  ws.row_dimensions[i + 1].height = 24\n"
+                                "ws.column_dimensions['A'].width = 20\n");
+  ASSERT_FALSE(book.isEmpty());
+  TKelGrid g;
+  ImportWorkbook(g, book.toStdU16String());
+  g.SetLineColor(clWhite);
+  const TPixelKind kinds[4] = {Near(255, 0, 0), Near(0, 0, 255), Near(0, 255, 0), Near(0, 128, 0)};
+  const char* names[4] = {"red", "blue", "green", "dark green"};
+  for (const auto& [where, img] : {std::pair{"screen", Screen(g, dir)}, std::pair{"paper", Paper(g, dir)}}) {
+    int lastTop = -1;
+    for (int i = 0; i < 4; ++i) {
+      const std::optional<QRect> box = Box(img, kinds[i]);
+      ASSERT_TRUE(box.has_value()) << where << ": nothing " << names[i];
+      EXPECT_GT(box->top(), lastTop) << where << ": " << names[i] << " is not in its row";
+      lastTop = box->bottom();
+    }
+  }
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  EXPECT_EQ(Read(out, "print(*[ws.cell(r, 1).number_format for r in range(1, 6)], sep='|')"),
+            "0.00;[Red]-0.00|[Blue]0;[Red]-0;[Green]0;@|[Blue]0;[Red]-0;[Green]0;@|[Color10]0|#,##0;[Red]-#,##0");
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
