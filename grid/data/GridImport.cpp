@@ -904,6 +904,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     // text setter (the sheet is built bound to no data).
     const bool quick = !g.FOnImportCell;
     TPlainRecords plainRecords(static_cast<size_t>(cols));
+    // A text file has no sheet look: its cells keep the grid's own (and
+    // the compact records a plain cell saves in).
+    const bool sheetLook = Format != wfCsv;
     const TVerAlignment plainVer = SheetVer(looks.Get(0));
     TImportEdges edges(s, static_cast<size_t>(cols));
     size_t blocks = std::min<size_t>(book.BlockFormats.size(), 4096);
@@ -969,7 +972,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           if (TCellInfo* cell = s.Cells(r, c)) {
             cell->SetText(String(text));
             if (number) cell->SetAlignment(taRightJustify);
-            cell->SetVerAlignment(plainVer);
+            if (sheetLook) cell->SetVerAlignment(plainVer);
             if (fresh && !shared) {
               TSharedCellRec* own = TGridStreamIO::SharedRecordOf(*cell);
               if (!own && number && cell->Rec()) own = TSharedCellRec::Make(*cell->Rec());
@@ -1108,7 +1111,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (look.Hor == haGeneral && rightByValue) cell->SetAlignment(taRightJustify);
       // A sheet cell sits at the bottom unless its format says otherwise,
       // also one without a format of its own.
-      cell->SetVerAlignment(SheetVer(look));
+      if (hasXf || sheetLook) cell->SetVerAlignment(SheetVer(look));
       if (!hasXf) continue;
       switch (look.Hor) {
         case haLeft: cell->SetAlignment(taLeftJustify); break;
