@@ -434,6 +434,8 @@ void TKelPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Inte
   }
 
   AssignFont(Canvas, font, data);
+  // The colour the cell's number format gives its value, as on screen.
+  if (TColor code = 0; !data->TestSet(cdFontColor) && CellCodeColor(*Cell, code)) Canvas->GetFont()->SetColor(code);
   PrintTextColor(Canvas, Cell->GetCellType() == ctHyperLink);
   const Boolean shrink = CellShrinkToFit(row, col, data);
   const Integer angle = CellFontAngle(row, col, data);

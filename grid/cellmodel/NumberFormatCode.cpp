@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "grid/cellmodel/CellInfo.h"
@@ -46,6 +48,8 @@ struct TSection {
   TCondition Condition = cnNone;
   double Limit = 0;
   bool Date = false;  // it names a part of a date or a time
+  bool HasColor = false;
+  uint32_t Color = 0;  // the colour it draws in, as 0xRRGGBB
 };
 
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
@@ -66,10 +70,43 @@ void AddLiteral(TSection& S, std::u16string_view Text) {
   S.Tokens.push_back({tkLiteral, 0, 0, String(Text)});
 }
 
+// The colours a code names in a bracket, and the palette [ColorN] picks
+// from (N from 1 to 56), as 0xRRGGBB.
+constexpr std::pair<std::u16string_view, uint32_t> NamedColors[] = {
+    {u"black", 0x000000},   {u"blue", 0x0000FF}, {u"cyan", 0x00FFFF},  {u"green", 0x00FF00},
+    {u"magenta", 0xFF00FF}, {u"red", 0xFF0000},  {u"white", 0xFFFFFF}, {u"yellow", 0xFFFF00}};
+constexpr uint32_t Palette[56] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+                                  0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
+                                  0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
+                                  0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
+                                  0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+                                  0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
+                                  0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+
+// A colour's bracket ([Red], [Color10]) read into S; false for another.
+bool ReadColor(const String& Inner, TSection& S) {
+  for (const auto& [name, rgb] : NamedColors)
+    if (Inner.size() == name.size() && StartsWithNoCase(Inner, 0, name)) {
+      S.HasColor = true;
+      S.Color = rgb;
+      return true;
+    }
+  if (Inner.size() < 6 || Inner.size() > 7 || !StartsWithNoCase(Inner, 0, u"color")) return false;
+  int n = 0;
+  for (size_t i = 5; i < Inner.size(); ++i) {
+    if (Inner[i] < u'0' || Inner[i] > u'9') return false;
+    n = n * 10 + (Inner[i] - u'0');
+  }
+  if (n < 1 || n > 56) return false;
+  S.HasColor = true;
+  S.Color = Palette[n - 1];
+  return true;
+}
+
 // The contents of a bracket: a currency symbol ([$€-407] shows €), a
-// condition, an elapsed time; colours and locales show nothing.
+// condition, an elapsed time, a colour; locales show nothing.
 void ReadBracket(const String& Inner, TSection& S) {
-  if (Inner.empty()) return;
+  if (Inner.empty() || ReadColor(Inner, S)) return;
   if (Inner[0] == u'$') {
     const size_t dash = Inner.find(u'-', 1);
     AddLiteral(S, std::u16string_view(Inner).substr(1, dash == String::npos ? String::npos : dash - 1));
@@ -639,30 +676,32 @@ String DateSection(const TSection& S, double V) {
   return out;
 }
 
+// The section of Sections that shows V; Sections.size() when none does.
+size_t NumberSectionAt(const std::vector<TSection>& Sections, double V) {
+  // Only the first three sections are for numbers.
+  const size_t count = std::min<size_t>(Sections.size(), 3);
+  bool conditions = false;
+  for (size_t i = 0; i < count; ++i) conditions |= Sections[i].Condition != cnNone;
+  if (conditions) {
+    // The first section whose condition holds; past them the next one.
+    for (size_t i = 0; i < count; ++i)
+      if (Sections[i].Condition != cnNone && Holds(Sections[i], V)) return i;
+    for (size_t i = 0; i < count; ++i)
+      if (Sections[i].Condition == cnNone) return i;
+    return Sections.size();
+  }
+  if (V < 0 && count > 1) return 1;
+  if (V == 0 && count > 2) return 2;
+  return 0;
+}
+
 }  // namespace
 
 String FormatNumberCode(const String& Code, double V) {
   if (!std::isfinite(V) || Code.empty()) return GeneralText(V);
   std::vector<TSection> sections = ReadCode(Code);
-  // Only the first three sections are for numbers.
-  const size_t count = std::min<size_t>(sections.size(), 3);
-  bool conditions = false;
-  for (size_t i = 0; i < count; ++i) conditions |= sections[i].Condition != cnNone;
-  size_t at = 0;
-  if (conditions) {
-    // The first section whose condition holds; past them the next one.
-    at = count;
-    for (size_t i = 0; i < count && at == count; ++i)
-      if (sections[i].Condition != cnNone && Holds(sections[i], V)) at = i;
-    if (at == count)
-      for (size_t i = 0; i < count && at == count; ++i)
-        if (sections[i].Condition == cnNone) at = i;
-    if (at == count) return GeneralText(V);
-  } else if (V < 0 && count > 1) {
-    at = 1;
-  } else if (V == 0 && count > 2) {
-    at = 2;
-  }
+  const size_t at = NumberSectionAt(sections, V);
+  if (at >= sections.size()) return GeneralText(V);
   const TSection& s = sections[at];
   // An empty section shows nothing; General alone the plain number.
   if (s.Tokens.empty()) return String();
@@ -680,11 +719,22 @@ String FormatNumberCode(const String& Code, double V) {
   return text;
 }
 
+namespace {
+
+// The section Sections show a text through, if any.
+const TSection* TextSection(const std::vector<TSection>& Sections) {
+  if (Sections.size() >= 4) return &Sections[3];
+  if (Sections.size() == 1 && HasToken(Sections[0], tkText)) return &Sections[0];
+  return nullptr;
+}
+
+}  // namespace
+
+bool NumberCodeHasTextSection(const String& Code) { return TextSection(ReadCode(Code)) != nullptr; }
+
 String FormatTextCode(const String& Code, const String& Text) {
-  std::vector<TSection> sections = ReadCode(Code);
-  const TSection* s = nullptr;
-  if (sections.size() >= 4) s = &sections[3];
-  else if (sections.size() == 1 && HasToken(sections[0], tkText)) s = &sections[0];
+  const std::vector<TSection> sections = ReadCode(Code);
+  const TSection* s = TextSection(sections);
   if (!s) return Text;
   String out;
   for (const TToken& k : s->Tokens) {
@@ -736,6 +786,34 @@ String ShowCellThroughCode(const String& Code, const String& Text) {
   if (CodeValue(Code, Text, v)) return FormatNumberCode(Code, v);
   if (Code.empty() || Text.empty() || NumberCodeIsText(Code)) return Text;
   return FormatTextCode(Code, Text);
+}
+
+bool NumberCodeColor(const String& Code, const String& Text, TColor& Color) {
+  if (Code.empty() || Text.empty()) return false;
+  const std::vector<TSection> sections = ReadCode(Code);
+  const TSection* s = nullptr;
+  double v = 0;
+  if (CodeValue(Code, Text, v)) {
+    if (!std::isfinite(v)) return false;
+    const size_t at = NumberSectionAt(sections, v);
+    if (at < sections.size()) s = &sections[at];
+  } else if (!NumberCodeIsText(Code)) {
+    s = TextSection(sections);
+  }
+  if (!s || !s->HasColor) return false;
+  // The grid's colours run blue, green, red from the high byte down.
+  Color = static_cast<TColor>(((s->Color & 0xFF) << 16) | (s->Color & 0xFF00) | ((s->Color >> 16) & 0xFF));
+  return true;
+}
+
+bool CellCodeColor(const TCellInfo& Cell, TColor& Color) {
+  const TCellRec* r = Cell.Rec();
+  if (!r || !r->FStrings) return false;
+  const String& code = r->GetString(rsNumberFormat);
+  if (code.empty()) return false;
+  String text = Cell.GetText();
+  if (IsFormulaText(text)) text = VarToStr(Cell.GetFormulaValue());
+  return NumberCodeColor(code, text, Color);
 }
 
 bool CellShowsValueThroughCode(const TCellInfo& Cell) {

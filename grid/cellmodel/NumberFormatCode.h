@@ -5,6 +5,7 @@
 // bracketed colours, conditions and currency symbols.
 #pragma once
 
+#include "platform/graphics/Colors.h"
 #include "platform/rtl/Export.h"
 #include "platform/rtl/Types.h"
 
@@ -23,6 +24,10 @@ KELBOX_API String FormatNumberCode(const String& Code, double V);
 // that holds "@" and nothing for numbers), else the text unchanged.
 KELBOX_API String FormatTextCode(const String& Code, const String& Text);
 
+// Whether Code has a section for texts (the fourth, or a first that holds
+// "@" and nothing for numbers), which FormatTextCode shows a text through.
+KELBOX_API bool NumberCodeHasTextSection(const String& Code);
+
 // Whether Code shows numbers as dates or times (its section for positive
 // numbers names a day, month, year, hour, minute or second).
 KELBOX_API bool NumberCodeShowsDate(const String& Code);
@@ -36,7 +41,16 @@ KELBOX_API bool NumberCodeIsText(const String& Code);
 // Screen and paper both show a cell with a code through this.
 KELBOX_API String ShowCellThroughCode(const String& Code, const String& Text);
 
+// The colour Code names ([Red], [Color10]) for the section that shows Text
+// (a number, date or time as ShowCellThroughCode reads it, else a text):
+// false when that section names none.
+KELBOX_API bool NumberCodeColor(const String& Code, const String& Text, TColor& Color);
+
 class TCellInfo;
+// The colour Cell's code gives its value (its text or its formula's), if
+// any: the colour its text is drawn in on screen and on paper.
+KELBOX_API bool CellCodeColor(const TCellInfo& Cell, TColor& Color);
+
 // Whether Cell shows its value (its number, date or time, or its formula's)
 // through its number format code, rather than a text or no code at all.
 KELBOX_API bool CellShowsValueThroughCode(const TCellInfo& Cell);

@@ -231,12 +231,15 @@ class TXlsxJob {
   void Edges(TCellStyle& S, const TLook& L) const;
   // The format of a cell that looks like L on Back, with or without split
   // texts (SplitWrap: they take the cell's place and wrap), in NumFormat
-  // (nil: general). The origin of a merged block (BlockIndex >= 0) keeps
-  // its look without frames for the cells it covers.
+  // (nil: general). The origin of a merged block (BlockIndex >= 0, over
+  // BlockRows x BlockCols sheet cells) keeps its look without frames for
+  // the cells it covers, and its frames as the block's outline: the sheet
+  // draws each cell's edges on that outline.
   struct TFormatMemo;
   // Shows: the format fills the cell or draws an edge of it.
   lxw_format* CellFormat(const TLook& L, TColor Back, Integer Col, Boolean Split, Boolean SplitWrap,
-                         const std::string* NumFormat, Integer BlockIndex, Boolean& Shows);
+                         const std::string* NumFormat, Integer BlockIndex, Boolean& Shows, Integer BlockRows = 1,
+                         Integer BlockCols = 1);
   // A font's name and size as the workbook gets them: the name through the
   // cell data's code-page form, the size through a font's height.
   const std::string& FontNameOf(const String& Name);
@@ -269,6 +272,11 @@ class TXlsxJob {
   std::vector<Boolean> FRowHidden;
   // The look of each merged block's origin, which its covered cells share.
   std::unordered_map<Integer, TCellStyle> FBlockStyles;
+  // The frame of each merged block's origin: the block's outline.
+  struct TOutline {
+    TEdge Left, Top, Right, Bottom;
+  };
+  std::unordered_map<Integer, TOutline> FBlockOutlines;
   // Picture data stays alive until the workbook is written.
   std::vector<QByteArray> FPictures;
   // Per column: its automatic height wraps the text of its cells.
@@ -770,7 +778,8 @@ void TXlsxJob::WritePicture(TCellInfo* Cell, lxw_row_t R, lxw_col_t C, TColor Ba
 }
 
 lxw_format* TXlsxJob::CellFormat(const TLook& L, TColor Back, Integer Col, Boolean Split, Boolean SplitWrap,
-                                 const std::string* NumFormat, Integer BlockIndex, Boolean& Shows) {
+                                 const std::string* NumFormat, Integer BlockIndex, Boolean& Shows, Integer BlockRows,
+                                 Integer BlockCols) {
   TFormatMemo& memo = FColMemo[Col];
   if (BlockIndex < 0 && memo.Format && memo.NumFormat == NumFormat && memo.Back == Back && memo.Split == Split &&
       memo.SplitWrap == SplitWrap && memo.Look == L && memo.FontName == *L.FontName) {
@@ -805,6 +814,13 @@ lxw_format* TXlsxJob::CellFormat(const TLook& L, TColor Back, Integer Col, Boole
   style.NumFormat.clear();
   if (BlockIndex >= 0) FBlockStyles[BlockIndex] = style;
   Edges(style, L);
+  if (BlockIndex >= 0) {
+    // The origin's right and bottom frames are the block's: inside it the
+    // origin has none.
+    FBlockOutlines[BlockIndex] = TOutline{style.Left, style.Top, style.Right, style.Bottom};
+    if (BlockCols > 1) style.Right = TEdge{};
+    if (BlockRows > 1) style.Bottom = TEdge{};
+  }
   if (SplitWrap) style.Wrap = true;
   if (NumFormat) style.NumFormat = *NumFormat;
   lxw_format* f = FStyles->Get(style);
@@ -855,11 +871,23 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
 
   const Boolean covered = real && !real->GetNeedDraw();
   if (covered) {
-    // A cell under a merged block keeps the block's look and its own frames.
+    // A cell under a merged block keeps the block's look and its own frames
+    // inside the block; on the block's outline it draws the block's frame,
+    // which the sheet shows as the edges of the cells along it.
     TCellStyle style;
-    const Integer origin = real->GetMergeRow() * G.GetCols() + real->GetMergeCol();
+    const Integer mr = real->GetMergeRow(), mc = real->GetMergeCol();
+    const Integer origin = mr * G.GetCols() + mc;
     if (auto it = FBlockStyles.find(origin); it != FBlockStyles.end()) style = it->second;
     Edges(style, look);
+    const TCellInfo* head = list->Get(origin);
+    if (auto it = FBlockOutlines.find(origin); head && it != FBlockOutlines.end()) {
+      const TOutline& o = it->second;
+      const int64_t r0 = SheetRow(mr), c0 = SheetCol(mc);
+      if (sc == c0) style.Left = o.Left;
+      if (sr == r0) style.Top = o.Top;
+      if (sc == c0 + std::max<Integer>(ExportedCols(mc, head->GetCols()), 1) - 1) style.Right = o.Right;
+      if (sr == r0 + std::max<Integer>(ExportedRows(mr, head->GetRows()), 1) - 1) style.Bottom = o.Bottom;
+    }
     Check(worksheet_write_blank(FSheet, R, C, FStyles->Get(style)), "cell");
     return;
   }
@@ -983,10 +1011,10 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     numFormat = &*FCodes.insert(StringToUtf8(code)).first;
 
   Boolean shows = false;
-  lxw_format* f = CellFormat(look, back, Col, split, splitWrap, numFormat, block ? index : -1, shows);
+  const Integer rows = block ? std::max<Integer>(ExportedRows(Row, spanRows), 1) : 1;
+  const Integer cols = block ? std::max<Integer>(ExportedCols(Col, spanCols), 1) : 1;
+  lxw_format* f = CellFormat(look, back, Col, split, splitWrap, numFormat, block ? index : -1, shows, rows, cols);
   if (block) {
-    const Integer rows = std::max<Integer>(ExportedRows(Row, spanRows), 1);
-    const Integer cols = std::max<Integer>(ExportedCols(Col, spanCols), 1);
     if (rows > 1 || cols > 1)
       Check(worksheet_merge_range(FSheet, R, C, R + rows - 1, static_cast<lxw_col_t>(C + cols - 1), "", f), "merge");
   }

@@ -426,6 +426,10 @@ struct TLook {
   bool Plain = false;  // a code whose numbers the grid's own formats show alike
 };
 
+// Where a sheet puts a cell's text: at the bottom unless its format says
+// otherwise.
+TVerAlignment SheetVer(const TLook& L) { return L.Ver == vaTop ? vtaTop : L.Ver == vaCenter ? vtaCenter : vtaBottom; }
+
 // Codes the grid's value types show exactly as the sheet does for every
 // number: General, fixed decimals with or without grouping (and the room
 // after them the grid's own export leaves), per cent, and the grid's own
@@ -506,6 +510,46 @@ class TLooks {
   std::vector<TLook> FLooks;
   std::vector<std::unique_ptr<TFont>> FFonts;
 };
+
+// The right and bottom frames of a merged area: the grid draws the area's
+// frame from its first cell, whose own right and bottom edges lie inside
+// a wider or taller area. The sheet draws them from the cells along the
+// area's right column and bottom row: the first of those with a border
+// there gives it (a border in the grid line's colour is a plain line).
+void FrameMergedArea(TCustomKelGrid& S, TLooks& Looks, const std::unordered_map<int64_t, uint32_t>& Xfs,
+                     const TImportMerge& M, Integer Cols) {
+  TCellInfo* origin = S.Cells(M.Row1, M.Col1);
+  if (!origin) return;
+  const auto edgeAt = [&](int32_t Row, int32_t Col, int Side) -> const TImportEdge* {
+    const auto it = Xfs.find(int64_t{Row} * Cols + Col);
+    if (it == Xfs.end()) return nullptr;
+    const TImportBorder* border = Looks.Get(it->second).Border;
+    if (!border || border->Edge[Side].Kind == ekNone) return nullptr;
+    const TImportEdge& e = border->Edge[Side];
+    return (e.HasColor ? e.Color : clBlack) == S.GetLineColor() ? nullptr : &e;
+  };
+  const auto frame = [&](int Side, int32_t Count, auto&& At) {
+    const TImportEdge* found = nullptr;
+    for (int32_t i = 0; i < Count && !found; ++i) found = At(i);
+    if (Side == 2) {
+      origin->SetRightFrame(found != nullptr);
+      if (!found) return;
+      origin->SetRightLine(true);
+      origin->SetRightFrameColor(found->HasColor ? found->Color : clBlack);
+      origin->SetRightFrameWidth(found->Width);
+      origin->SetRightFrameStyle(ImportPen(found->Kind));
+    } else {
+      origin->SetBottomFrame(found != nullptr);
+      if (!found) return;
+      origin->SetBottomLine(true);
+      origin->SetBottomFrameColor(found->HasColor ? found->Color : clBlack);
+      origin->SetBottomFrameWidth(found->Width);
+      origin->SetBottomFrameStyle(ImportPen(found->Kind));
+    }
+  };
+  if (M.Col2 > M.Col1) frame(2, M.Row2 - M.Row1 + 1, [&](int32_t i) { return edgeAt(M.Row1 + i, M.Col2, 2); });
+  if (M.Row2 > M.Row1) frame(3, M.Col2 - M.Col1 + 1, [&](int32_t i) { return edgeAt(M.Row2, M.Col1 + i, 3); });
+}
 
 void ApplyFontStyle(TFont& F, const TImportFont& S) {
   if (!S.Name.empty()) F.SetName(Utf8ToString(S.Name));
@@ -615,7 +659,8 @@ struct TFormulaCheck {
   const TFormulaRecord* Formula = nullptr;
   TNumberLook Look;
   std::vector<TImportMerge> NumberRanges;
-  bool Kept = false;  // it gave way to the stored result
+  bool Kept = false;        // it gave way to the stored result
+  bool GeneralHor = false;  // its format leaves the side its value goes to
 };
 
 // An error value a spreadsheet shows for a formula that fails.
@@ -870,6 +915,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     // earlier one already covers is left out (a damaged file may overlap
     // them), so the work stays within the rectangle's size.
     std::vector<bool> covered(static_cast<size_t>(rows) * cols);
+    std::vector<bool> onOutline(static_cast<size_t>(rows) * cols);
     std::vector<TImportMerge> merges;
     for (const TImportMerge& m : book.Merges) {
       TImportMerge cut{std::max(m.Row1, firstRow) - firstRow, std::max(m.Col1, firstCol) - firstCol,
@@ -883,7 +929,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         for (int32_t c = cut.Col1; c <= cut.Col2; ++c)
           if (r != cut.Row1 || c != cut.Col1) covered[static_cast<size_t>(r) * cols + c] = true;
       merges.push_back(cut);
+      for (int32_t r = cut.Row1; r <= cut.Row2; ++r) onOutline[static_cast<size_t>(r) * cols + cut.Col2] = true;
+      for (int32_t c = cut.Col1; c <= cut.Col2; ++c) onOutline[static_cast<size_t>(cut.Row2) * cols + c] = true;
     }
+    // The formats of the cells on the right and bottom edges of merged
+    // areas, whose borders there are the area's (read after the cells).
+    std::unordered_map<int64_t, uint32_t> outlineXfs;
 
     // Cells.
     TLooks looks(book);
@@ -892,6 +943,10 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     // text setter (the sheet is built bound to no data).
     const bool quick = !g.FOnImportCell;
     TPlainRecords plainRecords(static_cast<size_t>(cols));
+    // A text file has no sheet look: its cells keep the grid's own (and
+    // the compact records a plain cell saves in).
+    const bool sheetLook = Format != wfCsv;
+    const TVerAlignment plainVer = SheetVer(looks.Get(0));
     TImportEdges edges(s, static_cast<size_t>(cols));
     size_t blocks = std::min<size_t>(book.BlockFormats.size(), 4096);
     // Every position of the area is visited in row order, also where the
@@ -916,7 +971,6 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (!inArea(rec.Row, rec.Col)) continue;
       const Integer r = rec.Row - firstRow, c = rec.Col - firstCol;
       const bool fresh = eachPosition && positions.Reach(int64_t{r} * cols + c, emptyCell, visited);
-      if (covered[static_cast<size_t>(r) * cols + c]) continue;
       uint32_t xf = rec.Xf;
       bool hasXf = rec.HasXf;
       for (size_t b = blocks; !hasXf && b-- > 0;) {
@@ -926,6 +980,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           hasXf = true;
         }
       }
+      if (hasXf && onOutline[static_cast<size_t>(r) * cols + c]) outlineXfs.emplace(int64_t{r} * cols + c, xf);
+      if (covered[static_cast<size_t>(r) * cols + c]) continue;
       if (rec.Kind == ckFormat && xf == 0) {
         // A record of no format is an empty position.
         if (fresh) emptyCell(int64_t{r} * cols + c);
@@ -955,6 +1011,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           if (TCellInfo* cell = s.Cells(r, c)) {
             cell->SetText(String(text));
             if (number) cell->SetAlignment(taRightJustify);
+            if (sheetLook) cell->SetVerAlignment(plainVer);
             if (fresh && !shared) {
               TSharedCellRec* own = TGridStreamIO::SharedRecordOf(*cell);
               if (!own && number && cell->Rec()) own = TSharedCellRec::Make(*cell->Rec());
@@ -1017,7 +1074,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       TCellInfo* cell = s.Cells(r, c);
       if (!cell) continue;
       if (formula && !handled && IsFormulaText(entered))
-        checks.push_back({r, c, formula, look.Number, std::move(numberRanges)});
+        checks.push_back({r, c, formula, look.Number, std::move(numberRanges), false, look.Hor == haGeneral});
       if (truth && !handled) {
         // The grid's truth value is a check box, which an export writes as
         // a truth value again.
@@ -1080,7 +1137,11 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (!handled && !truth && (!look.Plain || wholeDate) && !look.Code16.empty() &&
           (numeric || rec.Kind == ckDate || rec.Kind == ckTime))
         cell->SetNumberFormat(look.Code16);
-      if (!handled && (rec.Kind == ckString || rec.Kind == ckAuto) && NumberCodeIsText(look.Code16))
+      // A text shows through the code's section for texts ("Total: "@); one
+      // that reads as a number or a time keeps being held as a text ("@")
+      // rather than its section's words.
+      if (!handled && (rec.Kind == ckString || rec.Kind == ckAuto) && NumberCodeHasTextSection(look.Code16) &&
+          (NumberCodeIsText(look.Code16) || !TextGoesOutAsValue(cell->GetText())))
         cell->SetNumberFormat(look.Code16);
       // A text the sheet holds as a text ("0.5", "18:00:00") that would go
       // back out as a number or a time is held as a text by the code "@",
@@ -1091,6 +1152,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       // format says otherwise.
       const bool rightByValue = (numeric && !truth) || rec.Kind == ckDate || rec.Kind == ckTime;
       if (look.Hor == haGeneral && rightByValue) cell->SetAlignment(taRightJustify);
+      // A sheet cell sits at the bottom unless its format says otherwise,
+      // also one without a format of its own.
+      if (hasXf || sheetLook) cell->SetVerAlignment(SheetVer(look));
       if (!hasXf) continue;
       switch (look.Hor) {
         case haLeft: cell->SetAlignment(taLeftJustify); break;
@@ -1102,8 +1166,6 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (look.Shrink) cell->SetShrinkToFit(true);
       if (look.Stacked) cell->SetVerticalText(true);
       else if (look.Angle != 0) cell->SetFontAngle(look.Angle < 0 ? look.Angle + 360 : look.Angle);
-      // A sheet cell sits at the bottom unless its format says otherwise.
-      cell->SetVerAlignment(look.Ver == vaTop ? vtaTop : look.Ver == vaCenter ? vtaCenter : vtaBottom);
       if (look.Font) {
         // The cell's font starts as the grid's, and a change of it repaints
         // nothing while the sheet is loaded: it takes the format's at once.
@@ -1169,7 +1231,10 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       }
     }
     if (eachPosition) positions.Reach(int64_t{rows} * cols, emptyCell, visited);
-    for (const TImportMerge& m : merges) s.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
+    for (const TImportMerge& m : merges) {
+      s.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
+      FrameMergedArea(s, looks, outlineXfs, m, cols);
+    }
     // Comments become hints; one on a cell a merged area covers is left
     // with the area's first cell only when it has none.
     for (const TImportComment& n : book.Comments) {
@@ -1213,6 +1278,13 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       }
       if (!changed) break;
       s.RefreshFormula();
+    }
+    // A number the grid computes goes to the right as a stored one does,
+    // where the format leaves the side to the value.
+    for (const TFormulaCheck& k : checks) {
+      if (k.Kept || !k.GeneralHor || s.FormulaHasError(k.Row, k.Col)) continue;
+      TCellInfo* cell = s.Cells(k.Row, k.Col);
+      if (!cell->GetFormulaValue().IsString()) cell->SetAlignment(taRightJustify);
     }
   }
   if (keptResults)

@@ -122,6 +122,45 @@ TEST(NumberFormatCode, TextsDatesAndDamagedCodes) {
   EXPECT_EQ(FormatNumberCode(u"0.00", 1e20), u"100000000000000000000.00");
 }
 
+TEST(NumberFormatCode, TextSections) {
+  EXPECT_EQ(ShowCellThroughCode(u"\"Text: \"@", u"abc"), u"Text: abc");
+  EXPECT_EQ(ShowCellThroughCode(u"@\" (txt)\"", u"abc"), u"abc (txt)");
+  for (const char16_t* code : {u"@", u"\"Text: \"@", u"0;-0;0;@"}) EXPECT_TRUE(NumberCodeHasTextSection(code));
+  for (const char16_t* code : {u"0.00", u"0;@", u""}) EXPECT_FALSE(NumberCodeHasTextSection(code));
+}
+
+TEST(NumberFormatCode, SectionColours) {
+  // The colour (as the grid holds it: blue, green, red from the high
+  // byte) of the section each value shows through; -1: none.
+  struct ColourCase {
+    const char16_t* Code;
+    const char16_t* Text;
+    TColor Colour;
+  };
+  const TColor none = -1;
+  const ColourCase cases[] = {
+      {u"0.00;[Red]-0.00", u"-1.5", 0x0000FF},
+      {u"0.00;[Red]-0.00", u"1.5", none},
+      {u"#,##0;[Red]-#,##0", u"-1234", 0x0000FF},
+      {u"[Blue]0;[Red]-0;[Green]0;@", u"5", 0xFF0000},
+      {u"[Blue]0;[Red]-0;[Green]0;@", u"0", 0x00FF00},
+      {u"[Blue]0;[Red]-0;[Green]0;[Magenta]@", u"abc", 0xFF00FF},
+      {u"[Blue]0;[Red]-0;[Green]0;@", u"abc", none},
+      {u"[color10]0", u"1", 0x008000},
+      {u"[Color46]0", u"1", 0x0066FF},
+      {u"[Color57]0", u"1", none},
+      {u"[CYAN]0;[yellow]0;[White]0;[Black]@", u"x", 0x000000},
+      {u"[>100][Red]0;[Blue]0", u"150", 0x0000FF},
+      {u"[>100][Red]0;[Blue]0", u"50", 0xFF0000},
+      {u"[Red]yyyy-mm-dd", u"2024-02-29", 0x0000FF},
+  };
+  for (const ColourCase& c : cases) {
+    TColor got = none;
+    if (!NumberCodeColor(c.Code, c.Text, got)) got = none;
+    EXPECT_EQ(got, c.Colour) << StringToUtf8(c.Code) << " " << StringToUtf8(c.Text);
+  }
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -8,6 +8,7 @@
 #include "grid/core/RowKinds.h"
 #include "grid/core/CellKinds.h"
 #include "grid/cellmodel/CellDrawing.h"
+#include "grid/cellmodel/NumberFormatCode.h"
 #include "grid/core/KelGridPaintUtil.h"
 #include "grid/core/render/CellPaintState.h"
 #include "grid/core/render/CellRenderer.h"
@@ -57,6 +58,9 @@ void SetCellFont(const TCellPaintState& S) {
   TFont* f = S.Canvas->GetFont();
   if (TFont* own = S.Origin->FontIfAny()) f->Assign(*own);
   else f->Assign(*S.Grid->GetFont());
+  // The colour the cell's number format gives its value; what the cell-data
+  // handler assigns still wins.
+  if (TColor code = 0; CellCodeColor(*S.Origin, code)) f->SetColor(code);
   const TCellData* cd = S.CD;
   if (cd->TestSet(cdFontSize)) f->SetSize(cd->GetFontSize());
   if (cd->TestSet(cdFontBold)) SetStyle(f, fsBold, cd->GetFontBold());
