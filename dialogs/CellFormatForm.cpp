@@ -80,12 +80,6 @@ void TBorderPicture::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   if (Button == mbLeft && GetEnabled() && FOnPick) FOnPick(X, Y);
 }
 
-void TFormatListBox::KeyDown(Word& Key, TShiftState Shift) {
-  const Integer before = GetItemIndex();
-  TListBox::KeyDown(Key, Shift);
-  if (GetItemIndex() != before) Click();
-}
-
 // ---- the form
 
 TfrmEntityStyle::TfrmEntityStyle(TComponent* AOwner) : TForm(AOwner) {
