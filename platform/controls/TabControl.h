@@ -43,8 +43,9 @@ class KELBOX_API TTabControl : public TWidgetControl {
   virtual void Change(Integer Index);
 
  private:
-  // Whether this strip answers the page keys: the keyboard is in it, or
-  // elsewhere in its form but in no other tab strip's pages' parent.
+  // Whether this strip answers the page keys: it is shown and enabled, and
+  // it has the keyboard or is the first strip of the closest control
+  // around the keyboard that holds a strip.
   bool TakesPageKeys();
   std::vector<String> FCaptions;
   Integer FTabIndex = 0;
