@@ -2,7 +2,6 @@
 #include "dialogs/CellFormatForm.h"
 
 #include <QDesktopServices>
-#include <QTabBar>
 #include <QUrl>
 
 #include "dialogs/CellFormatPages.h"
@@ -51,28 +50,6 @@ TUpDown* Spin(TWinControl* Parent, Integer Left, Integer Top, Integer Min, Integ
 
 // ---- containers
 
-void TFormatTabs::SetCurrent(Integer Index) {
-  FCurrent = Index;
-  if (auto* bar = qobject_cast<QTabBar*>(FWidget)) {
-    FSyncing = true;
-    bar->setCurrentIndex(Index);
-    FSyncing = false;
-  }
-}
-
-QWidget* TFormatTabs::MakeWidget(QWidget* Parent) {
-  auto* bar = new QTabBar(Parent);
-  bar->setDrawBase(false);
-  for (const String& c : FCaptions) bar->addTab(QString::fromStdU16String(c));
-  bar->setCurrentIndex(FCurrent);
-  QObject::connect(bar, &QTabBar::currentChanged, bar, [this](int Index) {
-    if (FSyncing) return;
-    FCurrent = Index;
-    if (FOnSelect) FOnSelect(Index);
-  });
-  return bar;
-}
-
 void TFormatPage::Paint() {
   GetCanvas()->GetBrush()->SetColor(clBtnFace);
   GetCanvas()->FillRect(GetClientRect());
@@ -103,12 +80,6 @@ void TBorderPicture::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   if (Button == mbLeft && GetEnabled() && FOnPick) FOnPick(X, Y);
 }
 
-void TFormatListBox::KeyDown(Word& Key, TShiftState Shift) {
-  const Integer before = GetItemIndex();
-  TListBox::KeyDown(Key, Shift);
-  if (GetItemIndex() != before) Click();
-}
-
 // ---- the form
 
 TfrmEntityStyle::TfrmEntityStyle(TComponent* AOwner) : TForm(AOwner) {
@@ -136,7 +107,7 @@ TfrmEntityStyle::TfrmEntityStyle(TComponent* AOwner) : TForm(AOwner) {
     FTabs->AddTab(c);
     FPages.push_back(Put<TFormatPage>(this, 8, 32, 436, 330));
   }
-  FTabs->SetOnSelect([this](Integer Index) { SetActivePage(Index); });
+  FTabs->SetOnChange([this](Integer Index) { SetActivePage(Index); });
   BuildNumberPage(FPages[0]);
   BuildAlignPage(FPages[1]);
   BuildFontPage(FPages[2]);
@@ -174,7 +145,7 @@ void TfrmEntityStyle::SetActivePage(Integer Index) {
   if (Index < 0 || Index >= GetPageCount()) return;
   FActivePage = Index;
   for (Integer i = 0; i < GetPageCount(); ++i) FPages[static_cast<size_t>(i)]->SetVisible(i == Index);
-  FTabs->SetCurrent(Index);
+  FTabs->SetTabIndex(Index);
 }
 
 void TfrmEntityStyle::BuildNumberPage(TFormatPage* P) {

@@ -27,7 +27,7 @@ class TFormatTabs;
 class TFormatPage;
 class TBorderPicture;
 
-// A list box whose selection, changed by mouse or keys, runs OnClick.
+// A list box whose OnClick its callers may run after choosing an item.
 class KELBOX_API TFormatListBox : public TListBox {
  public:
   explicit TFormatListBox(TComponent* AOwner) : TListBox(AOwner) {}
@@ -35,9 +35,6 @@ class KELBOX_API TFormatListBox : public TListBox {
   // run it after).
   using TListBox::Click;
   String ClassName() const override { return u"TFormatListBox"; }
-
- protected:
-  void KeyDown(Word& Key, TShiftState Shift) override;
 };
 
 class KELBOX_API TfrmEntityStyle : public TForm {

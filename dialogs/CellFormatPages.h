@@ -8,25 +8,14 @@
 #include <functional>
 
 #include "platform/controls/CustomControl.h"
-#include "platform/controls/StdCtrls.h"
+#include "platform/controls/TabControl.h"
 
 namespace kelbox {
 
-class KELBOX_API TFormatTabs : public TWidgetControl {
+class KELBOX_API TFormatTabs : public TTabControl {
  public:
-  explicit TFormatTabs(TComponent* AOwner) : TWidgetControl(AOwner) {}
-  void AddTab(const String& Caption) { FCaptions.push_back(Caption); }
-  void SetCurrent(Integer Index);
-  void SetOnSelect(std::function<void(Integer)> E) { FOnSelect = std::move(E); }
+  explicit TFormatTabs(TComponent* AOwner) : TTabControl(AOwner) {}
   String ClassName() const override { return u"TFormatTabs"; }
-
- protected:
-  QWidget* MakeWidget(QWidget* Parent) override;
-
- private:
-  std::vector<String> FCaptions;
-  Integer FCurrent = 0;
-  std::function<void(Integer)> FOnSelect;
 };
 
 // A page (or an options panel): a plain face the page's controls sit on.

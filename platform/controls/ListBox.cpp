@@ -293,8 +293,23 @@ void TCustomListBox::KeyDown(Word& Key, TShiftState Shift) {
     case VK_END: i = n - 1; break;
     default: return;
   }
-  SetItemIndex(i);
   Key = 0;
+  ChooseByKey(i);
+}
+
+void TCustomListBox::KeyPress(Char& Key) {
+  TCustomControl::KeyPress(Key);
+  // A typed character goes to the next item that begins with it.
+  if (Key < 0x20 || Key == 0x7F) return;
+  const Integer i = FindString(String(1, Key), FItemIndex, false);
+  Key = 0;
+  if (i >= 0) ChooseByKey(i);
+}
+
+void TCustomListBox::ChooseByKey(Integer Index) {
+  if (Index == FItemIndex) return;
+  SetItemIndex(Index);
+  Click();
 }
 
 bool TCustomListBox::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {

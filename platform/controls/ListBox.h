@@ -73,7 +73,11 @@ class KELBOX_API TCustomListBox : public TCustomControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // The arrows, PgUp, PgDn, Home and End, and a typed first letter choose
+  // an item; a choice of another item runs OnClick, as a click does (the
+  // program's SetItemIndex runs nothing).
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
   // Every turn over the control is its own; a whole notch scrolls three
   // lines.
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
@@ -99,6 +103,9 @@ class KELBOX_API TCustomListBox : public TCustomControl {
   void ItemsChanged();
   void UpdateScrollBar();
   void MakeVisible(Integer Index);
+  // The user's keys chose Index: selected and, when it is another item,
+  // OnClick.
+  void ChooseByKey(Integer Index);
 
   std::unique_ptr<TStringList> FItems;
   Integer FItemIndex = -1;

@@ -402,6 +402,8 @@ void TComboBox::SyncWidget() {
 
 TUpDown::TUpDown(TComponent* AOwner) : TWidgetControl(AOwner) {}
 
+TUpDown::~TUpDown() { ReleaseAssociate(); }
+
 Integer TUpDown::Clamp(Integer Value) const {
   return FMin <= FMax ? std::clamp(Value, FMin, FMax) : std::clamp(Value, FMax, FMin);
 }
@@ -429,22 +431,56 @@ void TUpDown::SetPosition(Integer Value) {
   if (FAssociate) FAssociate->SetText(IntToStr(FPosition));
 }
 
+void TUpDown::ReleaseAssociate() {
+  if (!FAssociate) return;
+  FAssociate->RemoveFreeNotification(this);
+  if (!FAssociate->HasState(csDestroying)) FAssociate->SetWindowProc(std::move(FAssociateProc));
+  FAssociateProc = nullptr;
+  FAssociate = nullptr;
+}
+
 void TUpDown::SetAssociate(TWinControl* Value) {
-  if (FAssociate) FAssociate->RemoveFreeNotification(this);
+  if (Value == FAssociate) return;
+  ReleaseAssociate();
   FAssociate = Value;
   if (FAssociate) {
     FAssociate->FreeNotification(this);
+    FAssociateProc = FAssociate->GetWindowProc();
+    FAssociate->SetWindowProc([this](TMessage& Message) { AssociateProc(Message); });
     FAssociate->SetText(IntToStr(FPosition));
   }
 }
 
+void TUpDown::AssociateProc(TMessage& Message) {
+  // Up and Down step the position (Alt with them is a system key, left to
+  // the associate).
+  if (Message.Msg == WM_KEYDOWN && (Message.WParam == VK_UP || Message.WParam == VK_DOWN) && FArrowKeys &&
+      GetEnabled()) {
+    Step(Message.WParam == VK_UP ? 1 : -1);
+    Message.Result = 0;
+    return;
+  }
+  // A copy: the call may release the associate, and this procedure with it.
+  const TWndMethod next = FAssociateProc;
+  if (next) next(Message);
+}
+
 void TUpDown::Notification(TComponent* AComponent, TOperation Operation) {
   TWidgetControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FAssociate) FAssociate = nullptr;
+  if (Operation == opRemove && AComponent == FAssociate) {
+    // Going away: its procedure goes with it.
+    FAssociate = nullptr;
+    FAssociateProc = nullptr;
+  }
 }
 
 void TUpDown::Step(Integer Delta) {
-  const int64_t next = int64_t{GetPosition()} + (Delta > 0 ? FIncrement : -int64_t{FIncrement});
+  int64_t next = int64_t{GetPosition()} + (Delta > 0 ? FIncrement : -int64_t{FIncrement});
+  const int64_t lo = std::min(FMin, FMax), hi = std::max(FMin, FMax);
+  if (FWrap && (next < lo || next > hi)) {
+    const int64_t span = hi - lo + 1;
+    next = lo + ((next - lo) % span + span) % span;
+  }
   SetPosition(static_cast<Integer>(std::clamp<int64_t>(next, INT32_MIN, INT32_MAX)));
   Click();
 }
@@ -458,6 +494,9 @@ QWidget* TUpDown::MakeWidget(QWidget* Parent) {
     auto* b = new QToolButton(w);
     b->setArrowType(dir > 0 ? Qt::UpArrow : Qt::DownArrow);
     b->setAutoRepeat(true);
+    // The keyboard stays in the associate: the arrows are no stop of Tab
+    // or of the arrow keys that move between buttons.
+    b->setFocusPolicy(Qt::NoFocus);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     QObject::connect(b, &QToolButton::clicked, b, [this, dir] { Step(dir); });
     box->addWidget(b);

@@ -174,16 +174,25 @@ class KELBOX_API TComboBox : public TWidgetControl {
 
 // Two arrow buttons that step Position between Min and Max; with an
 // associate (an edit beside it) the position is shown in, and read back
-// from, the associate's text.
+// from, the associate's text, and with ArrowKeys the Up and Down keys
+// pressed in the associate step it as the arrows do. The arrows never take
+// the keyboard.
 class KELBOX_API TUpDown : public TWidgetControl {
  public:
   explicit TUpDown(TComponent* AOwner);
+  ~TUpDown() override;
   Integer GetMin() const { return FMin; }
   void SetMin(Integer Value);
   Integer GetMax() const { return FMax; }
   void SetMax(Integer Value);
   Integer GetIncrement() const { return FIncrement; }
   void SetIncrement(Integer Value) { FIncrement = Value; }
+  // A step past one end goes round to the other; without it the position
+  // stops at the end.
+  bool GetWrap() const { return FWrap; }
+  void SetWrap(bool Value) { FWrap = Value; }
+  bool GetArrowKeys() const { return FArrowKeys; }
+  void SetArrowKeys(bool Value) { FArrowKeys = Value; }
   // With an associate: the number its text holds, kept inside Min..Max (the
   // last position when the text is no number).
   Integer GetPosition();
@@ -191,7 +200,8 @@ class KELBOX_API TUpDown : public TWidgetControl {
   void SetPosition(Integer Value);
   TWinControl* GetAssociate() const { return FAssociate; }
   void SetAssociate(TWinControl* Value);
-  // One step up (Delta > 0) or down, as the arrow buttons do.
+  // One step up (Delta > 0) or down, as the arrow buttons do: the new
+  // position, then OnClick.
   void Step(Integer Delta);
   String ClassName() const override { return u"TUpDown"; }
 
@@ -201,8 +211,15 @@ class KELBOX_API TUpDown : public TWidgetControl {
 
  private:
   Integer Clamp(Integer Value) const;
+  // The associate's messages pass here first, for its arrow keys.
+  void AssociateProc(TMessage& Message);
+  void ReleaseAssociate();
   Integer FMin = 0, FMax = 100, FPosition = 0, FIncrement = 1;
+  bool FWrap = false;
+  bool FArrowKeys = true;
   TWinControl* FAssociate = nullptr;
+  // The associate's window procedure before this control took its keys.
+  TWndMethod FAssociateProc;
 };
 
 }  // namespace kelbox

@@ -656,6 +656,12 @@ void TWinControl::CNKeyDown(TWMKey& Message) {
     case VK_EXECUTE:
     case VK_ESCAPE:
     case VK_CANCEL: mask = DLGC_WANTALLKEYS; break;
+    // Ctrl+PgUp and Ctrl+PgDn turn the pages of a tab strip in the form.
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (GetKeyState(VK_CONTROL) >= 0) return;
+      mask = DLGC_WANTALLKEYS;
+      break;
     default: return;
   }
   if ((Perform(WM_GETDLGCODE, 0, 0) & mask) != 0) return;

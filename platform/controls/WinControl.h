@@ -138,7 +138,8 @@ class KELBOX_API TWinControl : public TControl {
   virtual void WMSysKeyDown(TWMKey& Message);
   virtual void WMGetDlgCode(TWMGetDlgCode& Message);
   // A key press offered before the control's own WM_KEYDOWN: a Tab the
-  // control does not ask for (WM_GETDLGCODE without DLGC_WANTTAB) goes to
+  // control does not ask for (WM_GETDLGCODE without DLGC_WANTTAB), and
+  // Return, Esc, Ctrl+PgUp or Ctrl+PgDn unless it wants all keys, go to
   // its form as CM_DIALOGKEY; Result 1 when the form used it.
   virtual void CNKeyDown(TWMKey& Message);
   virtual void CMDialogKey(TWMKey& Message);

@@ -4,6 +4,7 @@
 // fixed and variable item heights.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <vector>
@@ -96,6 +97,39 @@ TEST_F(ListFixture, MouseAndKeysSelect) {
   QTest::keyClick(W(), Qt::Key_Home);
   ProcessMessages();
   EXPECT_EQ(List->GetItemIndex(), 0);
+}
+
+// A choice made with the keys runs OnClick as a click does, once for each
+// new item; a key that leaves the item, and the program's choice, run none.
+TEST_F(ListFixture, AChoiceByKeyRunsOnClickAsAClickDoes) {
+  std::vector<Integer> clicks;
+  List->SetOnClick([&](TObject*) { clicks.push_back(List->GetItemIndex()); });
+  List->SetItemIndex(5);
+  EXPECT_TRUE(clicks.empty()) << "the program's choice";
+  List->SetItemIndex(-1);
+  QApplication::setActiveWindow(Form->GetHostWidget()->window());
+  List->SetFocus();
+  ProcessMessages();
+  struct Step {
+    int Key;
+    Integer Item;
+    bool Click;
+  };
+  // The first letter goes to the next item beginning with it, round again.
+  const Step steps[] = {{Qt::Key_Down, 0, true},   {Qt::Key_Down, 1, true}, {Qt::Key_Up, 0, true},
+                        {Qt::Key_Up, 0, false},    {Qt::Key_End, 9, true},  {Qt::Key_Down, 9, false},
+                        {Qt::Key_PageUp, 3, true}, {Qt::Key_Home, 0, true}, {Qt::Key_PageDown, 6, true},
+                        {Qt::Key_B, 2, true},      {Qt::Key_B, 3, true},    {Qt::Key_B, 2, true},
+                        {Qt::Key_G, 9, true},      {Qt::Key_G, 9, false},   {Qt::Key_Z, 9, false}};
+  size_t want = 0;
+  for (const Step& s : steps) {
+    QTest::keyClick(Form->GetHostWidget()->window()->windowHandle(), static_cast<Qt::Key>(s.Key));
+    ProcessMessages();
+    EXPECT_EQ(List->GetItemIndex(), s.Item) << s.Key;
+    want += s.Click ? 1 : 0;
+    ASSERT_EQ(clicks.size(), want) << s.Key;
+    EXPECT_EQ(clicks.back(), s.Item);
+  }
 }
 
 TEST_F(ListFixture, AClickGivesTheListTheKeyboardWhichItShows) {

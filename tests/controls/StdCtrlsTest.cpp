@@ -3,6 +3,7 @@
 // a button does to its form.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QTest>
@@ -165,6 +166,75 @@ TEST(StdCtrls, UpDownReadsAndWritesItsAssociatesNumber) {
   EXPECT_EQ(u->GetAssociate(), nullptr);
   u->Step(-1);
   EXPECT_EQ(u->GetPosition(), 99);
+}
+
+// Up and Down in the associate step the position as the arrows do, within
+// the range or round it; the arrows themselves never take the keyboard.
+TEST(StdCtrls, UpDownStepsWithTheArrowKeysOfItsAssociate) {
+  Shown s;
+  auto* e = Put<TEdit>(s.Form, 8, 8);
+  auto* u = Put<TUpDown>(s.Form, 90, 8, 16, 22);
+  auto* ok = Put<TButton>(s.Form, 8, 100);
+  u->SetMin(1);
+  u->SetMax(7);
+  u->SetIncrement(2);
+  u->SetAssociate(e);
+  u->SetPosition(3);
+  EXPECT_TRUE(u->GetArrowKeys());
+  EXPECT_FALSE(u->GetWrap());
+  Integer clicks = 0, changes = 0;
+  u->SetOnClick([&](TObject*) { ++clicks; });
+  e->SetOnChange([&](TObject*) { ++changes; });
+  s.Show();
+  QApplication::setActiveWindow(s.Form.GetHostWidget()->window());
+  e->SetFocus();
+  ProcessMessages();
+  auto press = [&](Qt::Key Key) {
+    QTest::keyClick(s.Form.GetHostWidget()->window()->windowHandle(), Key);
+    ProcessMessages();
+  };
+  struct Step {
+    Qt::Key Key;
+    bool Wrap;
+    const char16_t* Text;
+  };
+  const Step steps[] = {{Qt::Key_Up, false, u"5"},   {Qt::Key_Up, false, u"7"},  {Qt::Key_Up, false, u"7"},
+                        {Qt::Key_Down, false, u"5"}, {Qt::Key_Up, true, u"7"},   {Qt::Key_Up, true, u"2"},
+                        {Qt::Key_Down, true, u"7"},  {Qt::Key_Down, false, u"5"}};
+  Integer n = 0;
+  for (const Step& k : steps) {
+    u->SetWrap(k.Wrap);
+    press(k.Key);
+    ++n;
+    EXPECT_EQ(e->GetText(), k.Text) << n;
+    EXPECT_EQ(clicks, n) << "each key runs OnClick, as each click on an arrow does";
+  }
+  EXPECT_GE(changes, 6);
+  EXPECT_EQ(FindControl(GetFocus()), e);
+  // What the user typed is where the step starts.
+  e->SetText(u"2");
+  press(Qt::Key_Up);
+  EXPECT_EQ(e->GetText(), u"4");
+  u->SetArrowKeys(false);
+  press(Qt::Key_Up);
+  EXPECT_EQ(e->GetText(), u"4");
+  u->SetArrowKeys(true);
+
+  // Neither Tab nor the arrow keys on a button bring the keyboard to the
+  // arrows.
+  ok->SetFocus();
+  ProcessMessages();
+  for (Qt::Key k : {Qt::Key_Left, Qt::Key_Down, Qt::Key_Up, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Right}) {
+    press(k);
+    EXPECT_FALSE(qobject_cast<QToolButton*>(QApplication::focusWidget())) << k;
+    EXPECT_NE(FindControl(GetFocus()), u) << k;
+  }
+  // The up-down may go first; its associate keeps its own keys.
+  delete u;
+  e->SetFocus();
+  e->SetText(u"3");
+  press(Qt::Key_Up);
+  EXPECT_EQ(e->GetText(), u"3");
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -4,6 +4,7 @@
 // pixels of its swatches and border preview.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QImage>
 #include <QTest>
@@ -564,6 +565,36 @@ TEST(CellFormatDialog, ShownOnScreenEveryPageHasItsControlsInsideTheWindow) {
   const TRect ok = d.GetBtnOK()->GetBoundsRect();
   EXPECT_LE(ok.Right, d.GetClientWidth());
   EXPECT_LE(ok.Bottom, d.GetClientHeight());
+  d.Close();
+}
+
+// The keys reach every page from a control on the page shown, each page
+// shown alone; the keyboard goes on where a user can see it.
+TEST(CellFormatDialog, ThePageKeysReachEveryPageAndBack) {
+  TfrmEntityStyle d(nullptr);
+  d.Show();
+  QApplication::setActiveWindow(d.GetHostWidget()->window());
+  Application->ProcessMessages();
+  d.GetLstClass()->SetFocus();
+  auto press = [&](Qt::Key Key, Qt::KeyboardModifiers Mods) {
+    QTest::keyClick(d.GetHostWidget()->window()->windowHandle(), Key, Mods);
+    Application->ProcessMessages();
+  };
+  for (Integer i = 1; i <= d.GetPageCount(); ++i) {
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    const Integer want = i % d.GetPageCount();
+    ASSERT_EQ(d.GetActivePage(), want);
+    for (Integer p = 0; p < d.GetPageCount(); ++p) EXPECT_EQ(d.GetPage(p)->GetVisible(), p == want) << i << ":" << p;
+    TWinControl* focused = FindControl(GetFocus());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused->IsShowing()) << StringToUtf8(focused->ClassName());
+  }
+  press(Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(d.GetActivePage(), d.GetPageCount() - 1);
+  press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(d.GetActivePage(), d.GetPageCount() - 2);
+  press(Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(d.GetActivePage(), d.GetPageCount() - 1);
   d.Close();
 }
 

@@ -3,6 +3,7 @@
 // and the blank character follow each other.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include "dialogs/MaskEditForm.h"
@@ -62,6 +63,22 @@ TEST(MaskEditForm, EachSampleSetsItsMaskFlagAndBlankAndFormatsItsInput) {
     QTest::keyClicks(f.GetEdtTest()->GetEditWidget(), QString::fromStdU16String(sample));
     EXPECT_EQ(f.GetEdtTest()->GetEditText(), s.Shown);
   }
+  f.Close();
+}
+
+// Going down the samples with the keyboard fills the mask box as clicks do.
+TEST(MaskEditForm, ASampleChosenWithTheKeysFillsTheMask) {
+  TfrmMasks f(nullptr);
+  f.Show();
+  QApplication::setActiveWindow(f.GetHostWidget()->window());
+  ProcessMessages();
+  f.GetLsbSample()->SetFocus();
+  ProcessMessages();
+  for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down}) QTest::keyClick(f.GetHostWidget()->window()->windowHandle(), k);
+  ProcessMessages();
+  EXPECT_EQ(f.GetLsbSample()->GetItemIndex(), 1);
+  EXPECT_EQ(f.GetEdtInput()->GetText(), u"00000000000;1;_");
+  EXPECT_EQ(f.GetEdtTest()->GetEditMask(), u"00000000000;1;_");
   f.Close();
 }
 

@@ -3,9 +3,11 @@
 // field picker's double click; the table size's start and bounds.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "dialogs/SmallEditorForms.h"
 #include "platform/controls/Dialogs.h"
@@ -15,6 +17,7 @@
 #include "platform/controls/StdEdits.h"
 #include "platform/rtl/Classes.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 
 namespace kelbox::test {
 namespace {
@@ -181,6 +184,38 @@ TEST(TableRC, OpensOnEightByFiveAndTheArrowsStopAtOneAndThirtyTwo) {
   });
   EXPECT_EQ(f.ShowModal(), mrOk);
   EXPECT_EQ(f.GetEdtRows()->GetText(), u"12");
+}
+
+// With the keys alone: Up and Down in a box step its number within 1..32,
+// and the arrow keys on OK never put the keyboard on an up-down's arrows.
+TEST(TableRC, TheArrowKeysStepTheBoxesAndOkKeepsTheKeyboardOffTheArrows) {
+  TfrmTableRC f(nullptr);
+  TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind != mkModalForm) return 0;
+    QApplication::setActiveWindow(f.GetHostWidget()->window());
+    ProcessMessages();
+    auto press = [&](Qt::Key Key) {
+      QTest::keyClick(f.GetHostWidget()->window()->windowHandle(), Key);
+      ProcessMessages();
+    };
+    f.GetEdtRows()->SetFocus();
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_EQ(f.GetEdtRows()->GetText(), u"10");
+    f.GetEdtCols()->SetFocus();
+    for (Integer i = 0; i < 6; ++i) press(Qt::Key_Down);
+    EXPECT_EQ(f.GetEdtCols()->GetText(), u"1");
+    f.GetBtnOK()->SetFocus();
+    for (Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Down}) {
+      press(k);
+      EXPECT_FALSE(qobject_cast<QToolButton*>(QApplication::focusWidget())) << k;
+      TWinControl* focused = FindControl(GetFocus());
+      EXPECT_TRUE(focused != f.GetUpDown1() && focused != f.GetUpDown2()) << k;
+    }
+    return mrOk;
+  });
+  f.ShowModal();
+  EXPECT_EQ(f.GetEdtRows()->GetText(), u"10");
 }
 
 }  // namespace KELBOX_UNITY_ID
