@@ -152,6 +152,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/RichEditTypes.h
   platform/controls/StdCtrls.h
   platform/controls/StdEdits.h
+  platform/controls/TabControl.h
   platform/controls/Timer.h
   platform/controls/TreeView.h
   platform/controls/WinControl.h
