@@ -806,25 +806,33 @@ bool NumberCodeColor(const String& Code, const String& Text, TColor& Color) {
   return true;
 }
 
-bool CellCodeColor(const TCellInfo& Cell, TColor& Color) {
+namespace {
+
+// A cell's number format code (nil when it has none) and the text the code
+// shows: its text, or a formula's value.
+const String* CellCodeAndText(const TCellInfo& Cell, String& Text) {
   const TCellRec* r = Cell.Rec();
-  if (!r || !r->FStrings) return false;
+  if (!r || !r->FStrings) return nullptr;
   const String& code = r->GetString(rsNumberFormat);
-  if (code.empty()) return false;
-  String text = Cell.GetText();
-  if (IsFormulaText(text)) text = VarToStr(Cell.GetFormulaValue());
-  return NumberCodeColor(code, text, Color);
+  if (code.empty()) return nullptr;
+  Text = Cell.GetText();
+  if (IsFormulaText(Text)) Text = VarToStr(Cell.GetFormulaValue());
+  return &code;
+}
+
+}  // namespace
+
+bool CellCodeColor(const TCellInfo& Cell, TColor& Color) {
+  String text;
+  const String* code = CellCodeAndText(Cell, text);
+  return code && NumberCodeColor(*code, text, Color);
 }
 
 bool CellShowsValueThroughCode(const TCellInfo& Cell) {
-  const TCellRec* r = Cell.Rec();
-  if (!r || !r->FStrings) return false;
-  const String& code = r->GetString(rsNumberFormat);
-  if (code.empty()) return false;
-  String text = Cell.GetText();
-  if (IsFormulaText(text)) text = VarToStr(Cell.GetFormulaValue());
+  String text;
+  const String* code = CellCodeAndText(Cell, text);
   double v = 0;
-  return CodeValue(code, text, v);
+  return code && CodeValue(*code, text, v);
 }
 
 }  // namespace kelbox
