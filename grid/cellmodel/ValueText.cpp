@@ -221,10 +221,20 @@ bool GroupedNumber(const String& Text) {
 
 }  // namespace
 
-bool TextGoesOutAsValue(const String& Text) {
+bool TextGoesOutAsValue(std::u16string_view Text) {
+  // Most texts are words, told apart by their first character past the
+  // blanks, which starts every number (a sign, a digit, the decimal
+  // separator) and every time (a digit), before a copy is made to read it.
+  size_t first = 0;
+  while (first < Text.size() && Text[first] <= u' ') ++first;
+  if (first == Text.size()) return false;
+  if (const Char c = Text[first];
+      !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != FormatSettings().DecimalSeparator)
+    return false;
+  const String text(Text);
   double v = 0;
   const std::string* format = nullptr;
-  return (TextAsNumber(Text, v) && !NumberShowsOtherwise(Text)) || TextAsTime(Text, v, format);
+  return (TextAsNumber(text, v) && !NumberShowsOtherwise(text)) || TextAsTime(text, v, format);
 }
 
 bool TextIsValue(const String& Text) { return TextGoesOutAsValue(Text) || GroupedNumber(Text); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/rtl/Export.h"
 #include "platform/rtl/Types.h"
@@ -33,7 +34,7 @@ KELBOX_API bool TextAsTime(const String& Text, double& Value, const std::string*
 
 // Whether a text cell's Text goes out to a workbook as a number (shown as
 // it is written) or a time, as above.
-KELBOX_API bool TextGoesOutAsValue(const String& Text);
+KELBOX_API bool TextGoesOutAsValue(std::u16string_view Text);
 
 // Whether a text cell's Text is a value: one that goes out as a number or
 // a time, or a number grouped by thousands ("1,234,567").

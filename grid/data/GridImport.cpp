@@ -1001,7 +1001,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
             look.Number.Kind != nkDateTime))) {
         const std::u16string_view text =
             rec.Kind == ckNumber ? NumberText(rec.Number, numberText) : texts.Get(rec.Index);
-        if (!text.empty() && !MayNeedEscape(text) && !(rec.Kind == ckString && TextGoesOutAsValue(String(text)))) {
+        if (!text.empty() && !MayNeedEscape(text) && !(rec.Kind == ckString && TextGoesOutAsValue(text))) {
           const bool number = rec.Kind == ckNumber;
           TSharedCellRec* shared = plainRecords.Get(c, number);
           // A cell a neighbour's frame has made keeps its record: a number
