@@ -170,6 +170,7 @@ TEST(SizingTest, AHintHiddenByTheProgramShowsAtTheNextDrag) {
   const Integer x = EdgeX(*s.G, 1);
   d.Press(QPoint(x, 10));
   EXPECT_TRUE(IsWindowVisible(p->GetHandle()));
+  EXPECT_TRUE(p->GetVisible());
   EXPECT_EQ(p->GetHint(), s.G->WidthInfo(60));
   TPoint at = s.G->ClientToScreen(TPoint{x, 10});
   if (TWinControl* parent = p->GetParent()) at = parent->ScreenToClient(at);
@@ -177,6 +178,7 @@ TEST(SizingTest, AHintHiddenByTheProgramShowsAtTheNextDrag) {
   EXPECT_EQ(p->GetTop(), at.Y - p->GetHeight() - 10);
   d.Release(QPoint(x, 10));
   EXPECT_FALSE(IsWindowVisible(p->GetHandle()));
+  EXPECT_FALSE(p->GetVisible()) << "the panel answers what the window shows";
 }
 
 TEST(SizingTest, AnInvoiceGridSizesByItsBody) {
