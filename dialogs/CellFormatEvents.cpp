@@ -9,6 +9,7 @@
 
 #include "dialogs/CellFormatForm.h"
 #include "dialogs/CellFormatPages.h"
+#include "dialogs/CurrencySample.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
@@ -402,6 +403,22 @@ TCellFormatState TfrmEntityStyle::ReadControls() {
   return S;
 }
 
+namespace {
+
+// The grid's currency look, with which its cells draw their amounts.
+TCurrencyLook CurrencyLookOf(const TCustomKelGrid& G) {
+  TCurrencyLook look;
+  look.SeparatorColor = G.GetCurrencySeparatorColor();
+  look.Digits = G.GetCurrencyDigits();
+  look.CellWidth = G.GetCurrencyCellWidth();
+  look.Symbol = G.GetCurrencySymbol();
+  look.DecimalSeparatorColor = G.GetDecimalSeparatorColor();
+  look.ThousandSeparatorColor = G.GetThousandSeparatorColor();
+  return look;
+}
+
+}  // namespace
+
 void TfrmEntityStyle::SetCell(Integer ARow, Integer ACol, TCustomKelGrid* Grid) {
   FRow = ARow;
   FCol = ACol;
@@ -412,6 +429,7 @@ void TfrmEntityStyle::SetCell(Integer ARow, Integer ACol, TCustomKelGrid* Grid) 
   TCellFormatState s;
   LoadCellFormat(s, *Grid, ARow, ACol);
   WriteControls(s);
+  imgCurrency->SetLook(CurrencyLookOf(*Grid), s.ShowCurrencyLine);
 }
 
 void TfrmEntityStyle::SetColumn(TKelColumn* Column, TCustomKelGrid* Grid) {
@@ -429,6 +447,7 @@ void TfrmEntityStyle::SetColumn(TKelColumn* Column, TCustomKelGrid* Grid) {
   s.Lines = made.Lines;
   s.Frames = made.Frames;
   WriteControls(s);
+  if (Grid != nullptr) imgCurrency->SetLook(CurrencyLookOf(*Grid), s.ShowCurrencyLine);
 }
 
 void TfrmEntityStyle::btnOKClick(TObject*) {

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "dialogs/CellFormatPages.h"
+#include "dialogs/CurrencySample.h"
 #include "dialogs/FilterText.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/rtl/SysUtils.h"
@@ -158,7 +159,7 @@ void TfrmEntityStyle::BuildNumberPage(TFormatPage* P) {
   });
   Put<TLabel>(P, 160, 8, 120, 16, SClassExampleLabel);
   lblClassExample = Put<TLabel>(P, 168, 30, 250, 20);
-  imgCurrency = Put<TLabel>(P, 168, 30, 250, 20, u"￥12,345.20");
+  imgCurrency = Put<TCurrencySample>(P, 168, 30, 250, 22);
   imgCurrency->SetVisible(false);
 
   nbkInteger = Put<TFormatPage>(P, 160, 64, 268, 120);

@@ -26,6 +26,7 @@ class TKelColorDialog;
 class TFormatTabs;
 class TFormatPage;
 class TBorderPicture;
+class TCurrencySample;
 
 // A list box whose OnClick its callers may run after choosing an item.
 class KELBOX_API TFormatListBox : public TListBox {
@@ -61,7 +62,7 @@ class KELBOX_API TfrmEntityStyle : public TForm {
   Integer GetActivePage() const { return FActivePage; }
   TFormatListBox* GetLstClass() const { return lstClass; }
   TLabel* GetLblClassExample() const { return lblClassExample; }
-  TLabel* GetImgCurrency() const { return imgCurrency; }
+  TCurrencySample* GetImgCurrency() const { return imgCurrency; }
   bool GetOptionsVisible() const;
   Integer GetOptionsPage() const { return FOptionsPage; }
   TCheckBox* GetChkThousandSept() const { return chkThousandSept; }
@@ -167,7 +168,7 @@ class KELBOX_API TfrmEntityStyle : public TForm {
   // Number page.
   TFormatListBox* lstClass = nullptr;
   TLabel* lblClassExample = nullptr;
-  TLabel* imgCurrency = nullptr;
+  TCurrencySample* imgCurrency = nullptr;
   TFormatPage* nbkInteger = nullptr;
   TFormatPage* nbkFloat = nullptr;
   TCheckBox* chkThousandSept = nullptr;

@@ -357,6 +357,7 @@ void LoadCellFormat(TCellFormatState& S, TCellInfo& C) {
   const Integer cls = ClassOfValueType(C.GetValueType());
   S.ClassIndex = cls < 0 ? 0 : cls;
   S.WriteValueType = cls >= 0;
+  S.ShowCurrencyLine = C.GetShowCurrencyLine();
   if (OptionsPage(S.ClassIndex) >= 0) {
     S.ThousandSeparators = C.GetThousandSeparators();
     S.Digits = C.GetDigits();
@@ -394,6 +395,7 @@ void LoadColumnFormat(TCellFormatState& S, const TKelColumn& C, const TFont& Dia
   const Integer cls = ClassOfValueType(C.GetValueType());
   S.ClassIndex = cls < 0 ? 0 : cls;
   S.WriteValueType = cls >= 0;
+  S.ShowCurrencyLine = C.GetShowCurrencyLine();
   if (OptionsPage(S.ClassIndex) >= 0) {
     S.ThousandSeparators = C.GetThousandSeparators();
     S.Digits = C.GetDigits();

@@ -74,6 +74,8 @@ struct KELBOX_API TCellFormatState {
   bool ThousandSeparators = false;
   Integer Digits = 2;
   bool TrimZero = false;
+  // Shown only: the currency sample rules its digits as the cells do.
+  bool ShowCurrencyLine = true;
   // ---- alignment page
   TAlignment Alignment = taLeftJustify;
   TVerAlignment VerAlignment = vtaCenter;

@@ -1,6 +1,7 @@
 #include "grid/cellmodel/CellDrawing.h"
 
 #include <QImage>
+#include <algorithm>
 #include <QRegion>
 #include <cmath>
 
@@ -26,7 +27,11 @@ void DrawTitleCell(TObject* Grid, TObject* Control, TCanvas* Canvas, TColor NoFi
     if (TitleBackgroundPainter) TitleBackgroundPainter(Grid, Control, Canvas, Rect);
   }
   const bool hasGlyph = Glyph && !Glyph->GetEmpty();
+  // The caption is laid out in the room the glyphs leave, so that neither
+  // one covers its letters.
+  TRect room = Rect;
   if (hasGlyph) {
+    room.Right = std::min(room.Right, Rect.Right - 3 - Glyph->GetWidth() - 1);
     // The corner pixel is the glyph's background: the filter button's face
     // is drawn, only its rounded-off corners are not.
     const TColor key = Glyph->GetCanvas()->GetPixel(0, 0);
@@ -35,10 +40,13 @@ void DrawTitleCell(TObject* Grid, TObject* Control, TCanvas* Canvas, TColor NoFi
   }
   if (Glyph2 && !Glyph2->GetEmpty()) {
     const TColor key = Glyph2->GetCanvas()->GetPixel(0, 0);
-    if (hasGlyph)
+    if (hasGlyph) {
       DrawBitmapTransparent(Canvas, Rect.Left + 3, Rect.Bottom - 12, Glyph2, key);
-    else
+      room.Left = std::max(room.Left, Rect.Left + 3 + Glyph2->GetWidth() + 1);
+    } else {
       DrawBitmapTransparent(Canvas, Rect.Right - 13, Rect.Bottom - 12, Glyph2, key);
+      room.Right = std::min(room.Right, Rect.Right - 13 - 1);
+    }
   }
   pen->SetColor(Selected ? clBlack : LineColor);
   Canvas->MoveTo(Rect.Right, Rect.Top);
@@ -54,13 +62,13 @@ void DrawTitleCell(TObject* Grid, TObject* Control, TCanvas* Canvas, TColor NoFi
       Canvas->LineTo(Rect.Left - 1, Rect.Bottom);
     }
   }
-  if (Caption.empty() || Rect.Width() < 1 || Rect.Height() < 1) return;
+  if (Caption.empty() || Rect.Width() < 1 || Rect.Height() < 1 || room.Width() < 1) return;
   brush->SetStyle(bsClear);
   if (Font) Canvas->GetFont()->Assign(*Font);
   if (Selected) Canvas->GetFont()->SetColor(clWhite);
   UINT format = Alignment == taRightJustify ? DT_RIGHT : Alignment == taCenter ? DT_CENTER : DT_LEFT;
   format |= DT_SINGLELINE | (BottomAligned ? DT_BOTTOM : DT_VCENTER);
-  TRect r = Rect;
+  TRect r = room;
   if (Alignment == taLeftJustify) r.Left += 2;
   if (Alignment == taRightJustify) r.Right -= 2;
   Canvas->Changing();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/graphics/Colors.h"
+#include "platform/rtl/Export.h"
 #include "platform/rtl/Types.h"
 
 namespace kelbox {
@@ -15,5 +16,17 @@ struct TCurrencyLook {
   String Symbol;
   TColor DecimalSeparatorColor = 0x0000FF, ThousandSeparatorColor = 0x008000;
 };
+
+class TCanvas;
+
+// The ruled look of a money cell in Look: Digits (the amount as text, its
+// point and separators skipped) one per column from TextRect's right edge,
+// the columns' lines across LineRect, Symbol in a column before them; a
+// zero Value draws the lines alone. Every painter of money cells, and any
+// sample of them, goes through this one routine.
+KELBOX_API void DrawCurrencyColumns(TCanvas* Canvas, const TCurrencyLook& Look, const TRect& LineRect,
+                                    const TRect& TextRect, Integer TextTop, TColor DecimalLineColor,
+                                    TColor ThousandLineColor, const String& Symbol, const String& Digits, double Value,
+                                    char MaskChar, bool Chinese);
 
 }  // namespace kelbox

@@ -27,6 +27,9 @@ void THintPanel::ShowMsgHint(const WideString& Text, const TPoint& Point) {
   if (GetParent() == nullptr && GetParentWindow() == nullptr) return;
   if (HandleAllocated() && IsWindowVisible(GetHandle())) return;
   SetWindowPos(GetHandle(), HWND_TOP(), Point.X, Point.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // The control counts as shown too, so that hiding it with SetVisible(false)
+  // hides the window and the next message is placed anew.
+  SetVisible(true);
 }
 
 void THintPanel::Paint() {

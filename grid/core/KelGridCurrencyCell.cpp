@@ -16,13 +16,20 @@ const char16_t* const CapitalDigits[10] = {u"零", u"壹", u"贰", u"叁", u"肆
 void TCustomKelGrid::DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, const TRect& TextRect, Integer TextTop,
                                      TColor DecimalLineColor, TColor ThousandLineColor, const WideString& Symbol,
                                      const WideString& Digits, double Value, AnsiChar MaskChar, Boolean Chinese) {
-  const Integer w = FCurrency.CellWidth;
+  DrawCurrencyColumns(Canvas, FCurrency, LineRect, TextRect, TextTop, DecimalLineColor, ThousandLineColor, Symbol,
+                      Digits, Value, MaskChar, Chinese);
+}
+
+void DrawCurrencyColumns(TCanvas* Canvas, const TCurrencyLook& Look, const TRect& LineRect, const TRect& TextRect,
+                         Integer TextTop, TColor DecimalLineColor, TColor ThousandLineColor, const String& Symbol,
+                         const String& Digits, double Value, char MaskChar, bool Chinese) {
+  const Integer w = Look.CellWidth;
   // A column width below one pixel would never reach the left edge.
   if (!Canvas || w < 1) return;
   const Integer off = (w - CanvasTextWidth(Canvas, Chinese ? String(u"壹") : String(u"9"))) / 2 + 1;
   Integer x = TextRect.Right + 2;
   Integer n = 0;
-  Integer k = FCurrency.Digits;
+  Integer k = Look.Digits;
   TColor lineColor = DecimalLineColor;
 
   const auto step = [&] {
@@ -34,7 +41,7 @@ void TCustomKelGrid::DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, con
       n = 0;
       lineColor = ThousandLineColor;
     } else {
-      Canvas->GetPen()->SetColor(FCurrency.SeparatorColor);
+      Canvas->GetPen()->SetColor(Look.SeparatorColor);
     }
     if (x >= TextRect.Left) {
       Canvas->MoveTo(x, LineRect.Top);

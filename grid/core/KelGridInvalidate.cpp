@@ -106,9 +106,10 @@ void TCustomKelGrid::InternalInvalidateRect(const TRect& R, Boolean Erase) {
 void TCustomKelGrid::UpdatePanel(Integer Which) {
   if (FGridType == gtInvoice) return;
   if ((Which == 1 ? FLeftPanel : FTopPanel) == nullptr) return;
+  // The whole strip: its titles stand beside the corner title, past the
+  // sheet's own width, and the last ones would keep their old look.
   const TSize strip = PanelSize(Which);
-  const TRect r = Which == 1 ? TRect{0, 0, strip.cx, FGridHeight} : TRect{0, 0, FGridWidth, strip.cy};
-  InvalidatePanel(Which, r);
+  InvalidatePanel(Which, TRect{0, 0, strip.cx, strip.cy});
 }
 
 void TCustomKelGrid::UpdatePanelRect(Integer Which, const TRect& R) {

@@ -608,6 +608,15 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
 
 void TCustomKelGrid::RewriteFormulasAfterSort(Integer B, std::span<const Integer> Sources) {
   const int64_t end = int64_t{B} + static_cast<int64_t>(Sources.size());
+  // A formula that follows its row is part of the move, not an edit: like
+  // the cells that moved, it fires no change events (the sort reports
+  // itself through OnSorted).
+  struct TQuietWrites {
+    TLifePhase& Phase;
+    const Boolean Was = Phase.Assigning();
+    ~TQuietWrites() { Phase.SetAssigning(Was); }
+  } quiet{FPhase};
+  FPhase.SetAssigning(true);
   for (TCellInfo* cell : FormulaCells()) {
     if (CellKind(cell->GetCellType()).RichText) continue;
     const Integer row = cell->GetRow(), col = cell->GetCol();

@@ -207,9 +207,11 @@ void TCustomKelGrid::TrackSizing(const TPoint& P) {
 }
 
 void TCustomKelGrid::HideSizeHint() {
-  if (FHints.Panel() != nullptr && FHints.Panel()->HandleAllocated())
-    SetWindowPos(FHints.Panel()->GetHandle(), nullptr, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  if (FHints.Panel() == nullptr || !FHints.Panel()->HandleAllocated()) return;
+  SetWindowPos(FHints.Panel()->GetHandle(), nullptr, 0, 0, 0, 0,
+               SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+  // The panel answers what the window shows.
+  FHints.Panel()->SetVisible(false);
 }
 
 Boolean TCustomKelGrid::EndSizing(const TPoint& P) {

@@ -4,6 +4,7 @@
 // what the grid holds.
 #include <gtest/gtest.h>
 
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 #include "dialogs/PictureEditor.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/core/KelGrid.h"
+#include "grid/interaction/InnerPanel.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Colors.h"
@@ -22,9 +24,11 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/Paint.h"
 #include "platform/windows/Window.h"
 #include "resources/DesignFormStrings.h"
 #include "tests/designer/DesignConfigDir.h"
+#include "tests/designer/DesignPageEdit.h"
 
 namespace kelbox::test {
 namespace {
@@ -247,6 +251,62 @@ TEST_F(GridPageDesigner, SubRowsOfTheGroupsReachTheGridAndEachOptionTogglesItsOw
       EXPECT_EQ(G->GetOptions().Bits() & ~(1u << bit), others);
     }
   }
+}
+
+// The filter buttons of the shown designer's grid appear as soon as
+// kgoShowFilter is set True in the inspector, with no repaint of anything
+// else: the screen shows every one, the last column's too, which stands
+// past the sheet's own width.
+TEST(GridPageShown, SwitchingTheFilterOptionOnShowsTheButtonsAtOnce) {
+  TfrmDesign d(nullptr);
+  TKelGrid* g = d.GetKelGrid1();
+  g->SetRows(6);
+  g->SetCols(4);
+  bool ran = false;
+  TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind != mkModalForm || R.Form != &d) return 0;
+    for (int i = 0; i < 5; ++i) ProcessMessages();
+    d.GetInspForm()->SetActivePage(TfrmInspForm::pgGrid);
+    ProcessMessages();
+    TInspector* page = d.GetInspForm()->GetGridInspector();
+    page->SetItemIndex(page->IndexOfName(u"GridType"));
+    page->SetItemValue(u"gtGrid");
+    ProcessMessages();
+    TInnerPanel* top = g->GetTopPanel();
+    // What the screen shows of each column's filter button: the window's
+    // picture as last presented, not the strip's own image.
+    auto arrowsShown = [&] {
+      QWidget* strip = GetWindowWidget(top->GetHandle());
+      QWidget* window = strip->window();
+      const QImage img = window->screen()->grabWindow(window->winId()).toImage();
+      Integer shown = 0;
+      for (Integer c = 0; c < g->GetCols(); ++c) {
+        const TRect button = top->FilterButtonRect(c);
+        const QPoint at = strip->mapTo(window, QPoint(button.Left, button.Top));
+        int dark = 0;
+        for (int y = 0; y < button.Bottom - button.Top; ++y)
+          for (int x = 0; x < button.Right - button.Left; ++x)
+            dark += qGray(img.pixel(at.x() + x, at.y() + y)) < 64 ? 1 : 0;
+        shown += dark > 3 ? 1 : 0;
+      }
+      return shown;
+    };
+    EXPECT_EQ(arrowsShown(), 0);
+    const Integer options = page->IndexOfName(u"Options");
+    page->SetItemIndex(options);
+    ProcessMessages();
+    QWidget* w = GetWindowWidget(page->GetHandle());
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(7, page->GetTopOff() + options * page->GetRowHeight() + 8));
+    ProcessMessages();
+    EXPECT_TRUE(DesignPageEdit(page, u"kgoShowFilter", u"True"));
+    ProcessMessages();
+    EXPECT_TRUE(g->GetOptions().Contains(kgoShowFilter));
+    EXPECT_EQ(arrowsShown(), g->GetCols()) << "every button shows without another repaint";
+    ran = true;
+    return mrCancel;
+  });
+  d.ShowModal();
+  EXPECT_TRUE(ran);
 }
 
 TEST_F(GridPageDesigner, ACountChangeAsksAndClearsTheSheetOnlyWhenAnsweredYes) {

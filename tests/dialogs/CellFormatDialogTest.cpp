@@ -12,6 +12,7 @@
 
 #include "dialogs/CellFormatForm.h"
 #include "dialogs/CellFormatPages.h"
+#include "dialogs/CurrencySample.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
@@ -395,6 +396,99 @@ TEST(CellFormatDialog, NumberSamplesFollowTheOptions) {
   d.GetLstClass()->Click();
   EXPECT_FALSE(d.GetOptionsVisible());
   EXPECT_TRUE(d.GetImgCurrency()->GetVisible());
+}
+
+// Where a picture has the money lines: the red decimal line's x, the green
+// thousand lines' offsets from it, and which digit columns around it carry
+// ink (from six columns left of the line to two right of it).
+struct TMoneyRuling {
+  int Decimal = -1;
+  // The decimal line's distance from the box's right edge, the line on the
+  // cell's right.
+  int FromRight = -1;
+  std::vector<int> Thousands;
+  std::vector<bool> Inked;
+};
+
+TMoneyRuling RulingOf(const QImage& Img, const QRect& Box, int Width) {
+  TMoneyRuling out;
+  const int y = Box.center().y();
+  for (int x = Box.left(); x <= Box.right(); ++x)
+    if ((Img.pixel(x, y) & 0xFFFFFF) == 0xFF0000u) out.Decimal = x;
+  if (out.Decimal < 0) return out;
+  out.FromRight = Box.right() - out.Decimal;
+  for (int x = Box.left(); x <= Box.right(); ++x)
+    if ((Img.pixel(x, y) & 0xFFFFFF) == 0x008000u) out.Thousands.push_back(x - out.Decimal);
+  for (int k = -6; k < 2; ++k) {
+    bool ink = false;
+    for (int x = out.Decimal + k * Width + 1; x < out.Decimal + (k + 1) * Width && !ink; ++x)
+      for (int yy = Box.top() + 1; yy < Box.bottom() && !ink; ++yy) ink = qGray(Img.pixel(x, yy)) < 100;
+    out.Inked.push_back(ink);
+  }
+  return out;
+}
+
+// The currency class's sample shows the amount as a cell of that class
+// shows it: ruled in the grid's digit columns, with the decimal line and
+// the thousand lines where such a cell has them, and as plain text where
+// the cell shows no ruling.
+TEST(CellFormatDialog, TheCurrencySampleShowsWhatTheCellsShow) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 700, 300);
+  auto* g = new TKelGrid(&form);
+  g->SetParent(&form);
+  g->SetGridType(gtGrid);
+  g->SetBounds(0, 0, 640, 240);
+  g->SetRows(3);
+  g->SetCols(2);
+  g->SetColWidth(1, 250);
+  g->SetRowHeight(1, 22);
+  TCellInfo* money = g->Cells(1, 1);
+  money->SetValueType(vtCurrency);
+  money->SetText(u"12345.2");
+  form.Show();
+  Application->ProcessMessages();
+  const TRect cell = g->CellRect(1, 1);
+  const QImage sheet = GetWindowWidget(g->GetHandle())->grab().toImage();
+  const int w = g->GetCurrencyCellWidth();
+  const TMoneyRuling shown =
+      RulingOf(sheet, QRect(cell.Left, cell.Top, cell.Right - cell.Left + 1, cell.Bottom - cell.Top), w);
+  ASSERT_GE(shown.Decimal, 0) << "the cell shows its ruling";
+  EXPECT_EQ(shown.Inked, (std::vector<bool>{false, true, true, true, true, true, true, true}));
+
+  TfrmEntityStyle d(nullptr);
+  d.SetCell(1, 1, g);
+  d.Show();
+  Application->ProcessMessages();
+  // The currency class picked with a click on its item.
+  QWidget* list = GetWindowWidget(d.GetLstClass()->GetHandle());
+  const TRect item = d.GetLstClass()->ItemRect(1);
+  QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(20, (item.Top + item.Bottom) / 2));
+  Application->ProcessMessages();
+  ASSERT_EQ(d.GetLstClass()->GetItemIndex(), 1);
+  ASSERT_TRUE(d.GetImgCurrency()->GetVisible());
+  QWidget* sampleWidget = GetWindowWidget(d.GetImgCurrency()->GetHandle());
+  const QImage sample = sampleWidget->grab().toImage();
+  const TMoneyRuling seen = RulingOf(sample, sample.rect(), w);
+  EXPECT_EQ(seen.FromRight, shown.FromRight);
+  EXPECT_EQ(seen.Thousands, shown.Thousands);
+  EXPECT_EQ(seen.Inked, shown.Inked);
+  d.Close();
+
+  // Cells without ruling show the amount plain, after the grid's symbol.
+  money->SetShowCurrencyLine(false);
+  g->SetCurrencySymbol(u"$");
+  TfrmEntityStyle plain(nullptr);
+  plain.SetCell(1, 1, g);
+  EXPECT_FALSE(plain.GetImgCurrency()->GetRuled());
+  EXPECT_EQ(plain.GetImgCurrency()->GetLook().Symbol, u"$");
+  plain.Show();
+  plain.GetLstClass()->SetItemIndex(1);
+  plain.GetLstClass()->Click();
+  Application->ProcessMessages();
+  const QImage flat = GetWindowWidget(plain.GetImgCurrency()->GetHandle())->grab().toImage();
+  EXPECT_LT(RulingOf(flat, flat.rect(), w).Decimal, 0) << "no ruling";
+  plain.Close();
 }
 
 TEST(CellFormatDialog, CustomColourCancelledOrEqualToAPaletteColour) {

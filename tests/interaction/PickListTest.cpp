@@ -258,6 +258,49 @@ TEST(PickList, ButtonDropsTheListAndAClickPicks) {
   EXPECT_EQ(GetFocus(), s.Ed()->GetHandle()) << "the click left the focus with the editor";
 }
 
+// The events of one pick, as a program gets them: the pick commits the item
+// at once (OnSetText, OnChange for the live update, OnUpdateData); closing
+// the editor commits the cell's text as every editor close does, so
+// OnSetText comes a second time, with OnUpdateData and OnAfterEdit, since
+// the text differs from the one the editor opened with. A pick by click and
+// a pick by Enter in the list give the same.
+TEST(PickList, APickFiresItsCommitOnceAndTheEditorCloseFiresItsOwn) {
+  for (bool byClick : {true, false}) {
+    PickSheet s;
+    std::vector<std::string> log;
+    auto at = [](const char* What, Integer R, Integer C) {
+      return std::string(What) + " " + std::to_string(R) + "," + std::to_string(C);
+    };
+    s.G->SetOnSetText([&](TObject*, Integer R, Integer C, WideString& T) {
+      log.push_back(at("settext", R, C) + " " + StringToUtf8(T));
+    });
+    s.G->SetOnChange([&](TObject*, Integer R, Integer C) { log.push_back(at("change", R, C)); });
+    s.G->SetOnUpdateData([&](TObject*, Integer R, Integer C) { log.push_back(at("update", R, C)); });
+    s.G->SetOnAfterEdit([&](TObject*, Integer R, Integer C) { log.push_back(at("afteredit", R, C)); });
+    s.Key(Qt::Key_F2);
+    s.DropDown();
+    ASSERT_TRUE(s.Ed()->GetListVisible());
+    if (byClick) {
+      QWidget* lw = GetWindowWidget(s.List()->GetHandle());
+      const TRect item = s.List()->ItemRect(4);
+      const QPoint p((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
+      QTest::mouseMove(lw, p);
+      QTest::mouseClick(lw, Qt::LeftButton, Qt::NoModifier, p);
+      s.Flush();
+    } else {
+      s.List()->SetItemIndex(4);
+      s.EdKey(Qt::Key_Return);
+    }
+    EXPECT_EQ(s.Text(2, 1), u"Cherry");
+    EXPECT_EQ(log, (std::vector<std::string>{"settext 2,1 Cherry", "change 2,1", "update 2,1"})) << byClick;
+    log.clear();
+    // Enter in the grid closes the editor.
+    s.EdKey(Qt::Key_Return);
+    EXPECT_FALSE(s.G->GetEditorMode());
+    EXPECT_EQ(log, (std::vector<std::string>{"settext 2,1 Cherry", "update 2,1", "afteredit 2,1"})) << byClick;
+  }
+}
+
 // A cancel of the mouse: the list closed while its button is held stops
 // the button's tracking; a cancel caused by another control closes the
 // editor's and the grid's lists, one caused by the list itself does not.

@@ -150,6 +150,37 @@ TEST(SizingTest, DraggingATitleEdgeResizesWithTheHintFollowing) {
   EXPECT_EQ(s.G->GetRowHeight(2), 32);
 }
 
+// A program that shows its own message in the grid's hint panel and hides
+// it with SetVisible(false): the window goes, and the next drag's hint
+// stands over that drag, not where the message was.
+TEST(SizingTest, AHintHiddenByTheProgramShowsAtTheNextDrag) {
+  NavSheet s(12, 6, gtExcel);
+  SetOption(*s.G, kgoShowSizeInfo, true);
+  s.G->CheckHintPanel();
+  THintPanel* p = s.G->GetHintPanel();
+  ASSERT_NE(p, nullptr);
+  p->ShowMsgHint(u"Saved", TPoint{300, 200});
+  s.Flush();
+  ASSERT_TRUE(IsWindowVisible(p->GetHandle()));
+  p->SetVisible(false);
+  s.Flush();
+  EXPECT_FALSE(IsWindowVisible(p->GetHandle()));
+  EXPECT_FALSE(GetWindowWidget(p->GetHandle())->isVisible());
+  StripDrag d{s, GetWindowWidget(s.G->GetTopPanel()->GetHandle())};
+  const Integer x = EdgeX(*s.G, 1);
+  d.Press(QPoint(x, 10));
+  EXPECT_TRUE(IsWindowVisible(p->GetHandle()));
+  EXPECT_TRUE(p->GetVisible());
+  EXPECT_EQ(p->GetHint(), s.G->WidthInfo(60));
+  TPoint at = s.G->ClientToScreen(TPoint{x, 10});
+  if (TWinControl* parent = p->GetParent()) at = parent->ScreenToClient(at);
+  EXPECT_EQ(p->GetLeft(), at.X) << "the hint stands over the drag";
+  EXPECT_EQ(p->GetTop(), at.Y - p->GetHeight() - 10);
+  d.Release(QPoint(x, 10));
+  EXPECT_FALSE(IsWindowVisible(p->GetHandle()));
+  EXPECT_FALSE(p->GetVisible()) << "the panel answers what the window shows";
+}
+
 TEST(SizingTest, AnInvoiceGridSizesByItsBody) {
   NavSheet s;
   const Integer x = EdgeX(*s.G, 2);

@@ -160,6 +160,46 @@ TEST(Strips, SortMarkAndFilterButtonsSitWhereTheMouseFindsThem) {
   EXPECT_FALSE(AnyPixel(Shown(s), t2, glyph));
 }
 
+// A caption wider than its title is laid out in the room the filter button
+// and the sort mark leave: the band they stand in looks as it does over an
+// empty title, whatever the caption's alignment, and the caption still shows.
+TEST(Strips, CaptionsKeepOutOfTheFilterButtonAndTheSortMark) {
+  ScrollSheet s(gtGrid, 10, 6, 500, 200);
+  TKelGrid& g = *s.G;
+  SetOption(g, kgoSorting, true);
+  SetOption(g, kgoShowFilter, true);
+  g.GetTopPanel()->SortCol(1, true);
+  TInnerPanel* top = g.GetTopPanel();
+  const TRect t1 = TitleRect(g, 1), t2 = TitleRect(g, 2);
+  // From a pixel left of the button to the title's right line, full height.
+  auto buttonBand = [&](Integer Col) {
+    const TRect t = TitleRect(g, Col);
+    return TRect{top->FilterButtonRect(Col).Left - 1, t.Top, t.Right, t.Bottom};
+  };
+  // The 9-pixel mark 3 pixels in, and the pixel beside it.
+  const TRect markBand{t1.Left, t1.Top, t1.Left + 13, t1.Bottom};
+  const QImage bare = Shown(s);
+  for (TAlignment a : {taLeftJustify, taCenter, taRightJustify}) {
+    for (Integer c : {1, 2}) {
+      g.Columns(c)->GetTitle()->SetCaption(u"Amount due this month");
+      g.Columns(c)->GetTitle()->SetAlignment(a);
+    }
+    const QImage shown = Shown(s);
+    EXPECT_TRUE(Block(shown, buttonBand(1)) == Block(bare, buttonBand(1))) << a;
+    EXPECT_TRUE(Block(shown, buttonBand(2)) == Block(bare, buttonBand(2))) << a;
+    EXPECT_TRUE(Block(shown, markBand) == Block(bare, markBand)) << a;
+    EXPECT_TRUE(AnyDark(shown, TRect{t2.Left + 2, t2.Top, buttonBand(2).Left, t2.Bottom})) << a;
+  }
+  // Without filter buttons the sort mark stands at the right edge: the
+  // caption stops before it.
+  SetOption(g, kgoShowFilter, false);
+  for (Integer c : {1, 2}) g.Columns(c)->GetTitle()->SetCaption(String());
+  const QImage bareMark = Shown(s);
+  for (Integer c : {1, 2}) g.Columns(c)->GetTitle()->SetCaption(u"Amount due this month");
+  const TRect rightMark{t1.Right - 14, t1.Top, t1.Right, t1.Bottom};
+  EXPECT_TRUE(Block(Shown(s), rightMark) == Block(bareMark, rightMark));
+}
+
 TEST(Strips, FocusedRowAndColumnAreBoldAndWholeColumnsSelected) {
   ScrollSheet s(gtExcel, 20, 8, 500, 300);
   TKelGrid& g = *s.G;

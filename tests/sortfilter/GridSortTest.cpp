@@ -393,6 +393,47 @@ TEST(GridSort, SortedEventAndHeaderState) {
   EXPECT_EQ(Col(g, 1), (std::vector<String>{u"1", u"0"}));
 }
 
+// A sort reports itself once, through OnSorted before it returns: neither
+// the value cells that moved nor the formulas that follow their rows fire
+// OnChange or OnUpdateData, at once or later from the event loop.
+TEST(GridSort, ASortFiresOnlyOnSortedAndFiresItAtOnce) {
+  for (Boolean delayed : {false, true}) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    TSortGrid grid;
+    grid.SetParent(&form);
+    grid.SetBounds(0, 0, 380, 280);
+    constexpr Integer Rows = 1000;
+    grid.SetRows(Rows);
+    grid.SetCols(2);
+    for (Integer r = 0; r < Rows; ++r) {
+      grid.Cells(r, 0)->SetText(IntToStr((r * 7919) % Rows));
+      grid.Cells(r, 1)->SetText(u"=A" + IntToStr(r + 1) + u"*2");
+    }
+    form.Show();
+    ProcessMessages();
+    grid.SetDelayFireEvent(delayed);
+    std::vector<String> log;
+    bool sorting = false;
+    grid.SetOnChange(
+        [&](TObject*, Integer R, Integer C) { log.push_back(u"change " + IntToStr(R) + u"," + IntToStr(C)); });
+    grid.SetOnUpdateData(
+        [&](TObject*, Integer R, Integer C) { log.push_back(u"update " + IntToStr(R) + u"," + IntToStr(C)); });
+    grid.SetOnSorted([&](TObject*, Integer Index) {
+      log.push_back(u"sorted " + IntToStr(Index) + (sorting ? u" at once" : u" later"));
+    });
+    sorting = true;
+    ASSERT_TRUE(grid.Sort(0, true));
+    sorting = false;
+    ProcessMessages();
+    EXPECT_EQ(log, (std::vector<String>{u"sorted 0 at once"})) << delayed << " " << log.size() << " events";
+    for (Integer r = 0; r < Rows; r += 97) {
+      EXPECT_EQ(grid.GetCellText(r, 0), IntToStr(r)) << r;
+      EXPECT_DOUBLE_EQ(grid.Cells(r, 1)->GetFormulaValue().AsDouble(), 2.0 * r) << r;
+    }
+  }
+}
+
 // A sort called from code on a shown grid, of every type: the rows, the
 // sort column and the event are those of a grid never shown.
 TEST(GridSort, ShownGridsOfEveryTypeSortFromCode) {
