@@ -117,10 +117,15 @@ class KELBOX_API TPrinter {
 
  private:
   struct TPdfJob;
+  // Printer names listed in place of the system's (SetStandInPrinters):
+  // held by the printer itself, so they live exactly as long as it does.
+  struct TStandIns;
+  friend void SetStandInPrinters(TPrinter* Printer, std::vector<String> Names);
   void CheckPrinting(bool Value) const;
   void EndJob();
   std::unique_ptr<QPrinter> FPrinter;
   std::unique_ptr<TPdfJob> FPdf;  // while a PDF is being printed
+  std::unique_ptr<TStandIns> FStandIns;  // none: the system's printers
   TPrinterKind FKind;
   std::unique_ptr<TCanvas> FCanvas;
   HDC FDC = nullptr;
