@@ -196,9 +196,22 @@ void TPrinter::CheckPrinting(bool Value) const {
   throw EPrinter(Value ? u"Printer is not currently printing" : u"Printing in progress");
 }
 
+void TPrinter::SetUserOutputFile(const String& Name, bool NamedForJob) {
+  SetOutputFileName(Name);
+  FUserFile = Name;
+  FNamedForJob = NamedForJob && !Name.empty();
+}
+
+bool TPrinter::TakeFileQuestion() {
+  const bool ask = GetAsksForFile() && !FNamedForJob;
+  FNamedForJob = false;
+  return ask;
+}
+
 void TPrinter::SetOutputFileName(const String& Value) {
   CheckPrinting(false);
   FOutputFileName = Value;
+  FNamedForJob = false;
   // A PDF page has no edge it cannot print on: its device pixels start at
   // the paper's corner, so margins measured from the paper land where they
   // are asked (the PDF engine would otherwise keep a margin of its own).

@@ -85,6 +85,16 @@ class KELBOX_API TPrinter {
   // changeable while printing. A PDF's printable area is the whole paper.
   String GetOutputFileName() const { return FOutputFileName; }
   void SetOutputFileName(const String& Value);
+  // Printing to a file the user names, as a desktop's "print to file" does:
+  // Name becomes the output, and while it is the output every job asks for
+  // the file's name again, offering it, unless it was just named for that
+  // job (NamedForJob). A program that names another file itself
+  // (SetOutputFileName) prints there without a question.
+  void SetUserOutputFile(const String& Name, bool NamedForJob);
+  bool GetAsksForFile() const { return !FUserFile.empty() && FUserFile == FOutputFileName; }
+  // Whether the job beginning now asks for the file's name; it uses up a
+  // naming done for it.
+  bool TakeFileQuestion();
 
   // The device context of the page being printed (its capabilities give
   // the resolution, the page in device pixels and the physical page);
@@ -131,6 +141,8 @@ class KELBOX_API TPrinter {
   HDC FDC = nullptr;
   String FTitle;
   String FOutputFileName;
+  String FUserFile;           // the file the user chose to print to
+  bool FNamedForJob = false;  // and named for the coming job
   Integer FPageNumber = 0;
   bool FPrinting = false;
   bool FAborted = false;

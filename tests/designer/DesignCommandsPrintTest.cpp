@@ -20,6 +20,7 @@
 #include "print/KelPrint.h"
 #include "print/PrintSetting.h"
 #include "print/ReportObj.h"
+#include "resources/DesignFormStrings.h"
 #include "resources/ResourceStrings.h"
 #include "tests/designer/DesignCommandsFixture.h"
 
@@ -59,6 +60,23 @@ class PrintCommands : public DesignCommandsFixture {
     Integer w = 0;
     for (Integer c = 0; c < G->GetCols(); ++c) w += G->GetColWidth(c);
     return w;
+  }
+
+  // The print setting dialog answered with OK.
+  void ConfirmPrintDialog() {
+    OnForm = [](TCustomForm* F) -> Integer {
+      auto* dlg = dynamic_cast<TfrmPrintSetting*>(F);
+      if (!dlg) return mrCancel;
+      dlg->GetOkButton()->Click();
+      return mrNone;
+    };
+  }
+  // The text of a printed PDF as pdftotext lays it out.
+  static QString PdfText(const QString& File) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", File, "-"});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return QString::fromUtf8(p.readAllStandardOutput());
   }
 
   QString Pdf;
@@ -271,18 +289,10 @@ TEST_F(PrintCommands, WithoutAPrinterPrintOffersAPdfFileAndAFailedPrintSaysWhy) 
   // Confirmed: the file is named and the report written into it.
   const QString pdf = Dir.filePath("no-printer.pdf");
   SaveNames = {pdf.toStdU16String()};
-  OnForm = [&](TCustomForm* F) -> Integer {
-    auto* dlg = dynamic_cast<TfrmPrintSetting*>(F);
-    if (!dlg) return mrCancel;
-    dlg->GetOkButton()->Click();
-    return mrNone;
-  };
+  ConfirmPrintDialog();
   Click(u"menPrint");
   EXPECT_TRUE(Asked.empty()) << StringToUtf8(Asked.empty() ? String() : Asked[0]);
-  QProcess p;
-  p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("No printer here"));
+  EXPECT_TRUE(PdfText(pdf).contains("No printer here"));
 
   // A file that cannot be written: the job's error, naming it, is shown.
   const QString bad = Dir.filePath("missing-folder/out.pdf");
@@ -291,6 +301,66 @@ TEST_F(PrintCommands, WithoutAPrinterPrintOffersAPdfFileAndAFailedPrintSaysWhy) 
   ASSERT_EQ(Asked.size(), 1u);
   EXPECT_NE(Asked[0].find(u"out.pdf"), String::npos) << StringToUtf8(Asked[0]);
   EXPECT_EQ(Asked[0], P->GetJobError());
+}
+
+// Printing to the "PDF file" printer asks for the file at every job,
+// offering the last one, and asks before replacing a file; a file the
+// program named is printed into without a question.
+TEST_F(PrintCommands, EveryPrintToAPdfFileAsksForTheFile) {
+  for (const char* tool : {"pdftotext"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      GTEST_SKIP() << tool << " (poppler-utils) is not installed: the printed PDF cannot be read back";
+  delete SetPrinter(new TPrinter(tpkNone));
+  Fill(4, 2);
+  G->SetColWidth(1, 140);
+  auto print = [&](const char16_t* Text) {
+    G->Cells(1, 1)->SetText(Text);
+    Click(u"menPrint");
+  };
+  // The first print names the file in the print dialog, once.
+  const QString first = Dir.filePath("first.pdf"), second = Dir.filePath("second.pdf");
+  SaveNames = {first.toStdU16String()};
+  ConfirmPrintDialog();
+  print(u"First job");
+  EXPECT_EQ(FileDialogs, 1);
+  EXPECT_TRUE(PdfText(first).contains("First job"));
+
+  // The second asks again, offering the first file; another name leaves
+  // the first file as it was.
+  SaveNames = {second.toStdU16String()};
+  print(u"Second job");
+  ASSERT_EQ(FileDialogs, 2);
+  EXPECT_EQ(Offered.back(), first.toStdU16String());
+  EXPECT_TRUE(PdfText(second).contains("Second job"));
+  EXPECT_TRUE(PdfText(first).contains("First job"));
+
+  // The same name again: replacing it is asked; No keeps the file and the
+  // dialog asks anew (given nothing, nothing is printed and nothing said).
+  SaveNames = {first.toStdU16String()};
+  Answers = {IDNO};
+  print(u"Third job");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0], Format(SFileAlreadyExist, {first.toStdU16String()}));
+  EXPECT_EQ(FileDialogs, 4);
+  EXPECT_TRUE(PdfText(first).contains("First job"));
+  EXPECT_TRUE(P->GetJobError().empty());
+  // Yes replaces it.
+  SaveNames = {first.toStdU16String()};
+  Answers = {IDYES};
+  print(u"Fourth job");
+  EXPECT_EQ(Asked.size(), 2u);
+  EXPECT_TRUE(PdfText(first).contains("Fourth job"));
+  EXPECT_EQ(Forms, 1) << "the print dialog shows only while there is no printer";
+
+  // A file the program names is printed into at every job without asking.
+  const QString named = Dir.filePath("named.pdf");
+  Printer()->SetOutputFileName(named.toStdU16String());
+  const int dialogs = FileDialogs;
+  print(u"Named once");
+  print(u"Named twice");
+  EXPECT_EQ(FileDialogs, dialogs);
+  EXPECT_EQ(Asked.size(), 2u);
+  EXPECT_TRUE(PdfText(named).contains("Named twice"));
 }
 
 }  // namespace KELBOX_UNITY_ID
