@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <array>
@@ -22,6 +23,7 @@
 #include "print/ReportObj.h"
 #include "resources/DesignFormStrings.h"
 #include "resources/ResourceStrings.h"
+#include "tests/common/PaperModes.h"
 #include "tests/designer/DesignCommandsFixture.h"
 
 namespace kelbox::test {
@@ -139,13 +141,50 @@ TEST_F(PrintCommands, PageSetUpTakesTheDialogsPaperAndMarginsToWholeMillimetres)
   EXPECT_TRUE(D->GetModified());
 }
 
-TEST_F(PrintCommands, PageSetUpWithoutAPrinterSaysSo) {
+// Without a system printer the page set-up works on the PDF file's paper,
+// which Print then prints on.
+TEST_F(PrintCommands, PageSetUpWithoutAPrinterSetsThePaperThePdfFilePrintsOn) {
   delete SetPrinter(new TPrinter(tpkNone));
   ASSERT_FALSE(PrinterExists());
+  P->SetPageSize(9);
+  P->SetOrientation(poPortrait);
+  SetMargins(20, 20, 20, 20);
+  int asked = 0;
+  OnOther = [&](TModalRequest& R) -> Integer {
+    auto* dlg = dynamic_cast<TKelPrinterSetupDialog*>(R.Dialog);
+    if (R.Kind != mkPrinterSetupDialog || !dlg) return IDCANCEL;
+    ++asked;
+    // It opens on the report's paper and margins.
+    EXPECT_EQ(dlg->GetDeviceMode().PaperSize, 9);
+    EXPECT_EQ(dlg->GetDeviceMode().Orientation, 1);
+    EXPECT_EQ(dlg->GetMargins().Left, 2000);
+    dlg->SetDeviceMode(test::A5Across(dlg->GetDeviceMode()));
+    dlg->SetMargins(TRect{1000, 1000, 1000, 1000});
+    return IDOK;
+  };
   Click(u"menPrintSetting");
-  ASSERT_EQ(Asked.size(), 1u);
-  EXPECT_EQ(Asked[0], SNoPrinter);
-  EXPECT_FALSE(D->GetModified());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(Asked.empty()) << StringToUtf8(Asked.empty() ? String() : Asked[0]);
+  EXPECT_EQ(P->GetPageSize(), 11);
+  EXPECT_EQ(P->GetOrientation(), poLandscape);
+  EXPECT_EQ(P->GetPageMargins()->GetLeft(), 10);
+  EXPECT_TRUE(D->GetModified());
+
+  const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+  if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed: the PDF's paper cannot be read";
+  Fill(3, 2);
+  const QString pdf = Dir.filePath("a5.pdf");
+  SaveNames = {pdf.toStdU16String()};
+  ConfirmPrintDialog();
+  Click(u"menPrint");
+  ASSERT_TRUE(P->GetJobError().empty()) << StringToUtf8(P->GetJobError());
+  QProcess info;
+  info.start(pdfinfo, {pdf});
+  ASSERT_TRUE(info.waitForFinished(60000));
+  const QString out = QString::fromUtf8(info.readAllStandardOutput());
+  // A5 across: 210 x 148 mm, 595 x 420 points.
+  EXPECT_TRUE(out.contains(QRegularExpression("Page size:\\s+59[56](\\.\\d+)? x 4(19|20)(\\.\\d+)? pts")))
+      << out.toStdString();
 }
 
 TEST_F(PrintCommands, FitToPaperWidensTheRightMarginOrNarrowsTheLastColumns) {
