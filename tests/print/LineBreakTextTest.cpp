@@ -75,6 +75,17 @@ TEST(LineBreakText, EveryLineThatFitsShowsOnTheScreenPlacedAsAWrappedBlock) {
       EXPECT_GT(DarkCount(shown), 20) << "the cell shows nothing";
       EXPECT_EQ(shown, CellImage(wrapped, r, c));
     }
+  // A cell without a cell object whose text the host gives lays its lines
+  // out alike.
+  lines.G->SetColWidth(3, 90);
+  lines.G->Columns(3)->SetVerAlignment(vtaBottom);
+  lines.G->SetOnGetText([](TObject*, Integer Row, Integer Col, WideString& Text) {
+    if (Row == 1 && Col == 3) Text = LinesOf(1, 2);
+  });
+  ASSERT_EQ(lines.G->GetCellList()->Get(1 * lines.G->GetCols() + 3), nullptr);
+  lines.G->Invalidate();
+  EXPECT_EQ(CellImage(lines, 1, 3), CellImage(lines, 1, 2));
+  lines.G->SetOnGetText(nullptr);
   // The low bottom-aligned cell shows the second line whole, as the same
   // line alone there does.
   lines.G->Cells(2, 2)->SetVerAlignment(vtaBottom);
