@@ -78,12 +78,10 @@ void TfrmDesign::menPrintClick() {
 }
 
 void TfrmDesign::menPrintSettingClick() {
-  if (!PrinterExists()) {
-    MessageBox(SNoPrinter, SErrorCaption, MB_ICONINFORMATION);
-    return;
-  }
-  // The dialog opens on the report's paper and margins.
-  FKelPrint->SettingPrinter();
+  // Print always offers the PDF file, whose paper is the printer object's
+  // own, so there is always a printer to set up: the dialog opens on the
+  // report's paper and margins with or without a system printer.
+  GiveReportPaper(FKelPrint);
   TPageMargins margins;
   margins.Assign(FKelPrint->GetPageMargins());
   TKelPrinterSetupDialog dlg(this);
@@ -107,7 +105,8 @@ void TfrmDesign::menPrintSettingClick() {
   FKelPrint->SetPageHeight(mode.PaperLength / 10);
   FKelPrint->SetBin(mode.DefaultSource);
   FKelPrint->SettingPrinter();
-  FKelPrint->GetSettings();
+  // Without a device the paper is the one just taken from the dialog.
+  if (PrinterExists()) FKelPrint->GetSettings();
   FKelPrint->Init();
   FKelPrint->SetScale(1.0, 1.0);
   CmdRecalcPageLines(KelGrid1);

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "print/JobError.h"
+#include "print/PrintSetting.h"
 #include "print/PrnProgressForm.h"
 
 namespace kelbox {
@@ -119,6 +120,8 @@ void TKelCompositePrint::PrintReport() { _PrintReport(); }
 
 void TKelCompositePrint::_PrintReport() {
   if (FReportList.empty() || FRunning) return;
+  // A file the user prints to is named at every job.
+  if (!AskJobFile()) return;
   TPrinter* printer = Printer();
   FRunning = true;
   FJobError.clear();

@@ -622,10 +622,8 @@ void TfrmKelPreview::PrintClick() {
 }
 
 void TfrmKelPreview::PageSetupClick() {
-  if (!PrinterExists()) {
-    Application->MessageBox(SNoPrinter, SErrorCaption, MB_ICONINFORMATION);
-    return;
-  }
+  // The print command always offers the PDF file, whose paper is the
+  // printer object's own: there is always a printer to set up.
   TKelPrint* p = GetPrint(GetPageNo());
   if (!p) return;
   TPreviewPageSetup setup;

@@ -68,8 +68,9 @@ bool PreviewPrintSetting(TKelPrint* Report, TPreviewPrintChoice& Choice) {
 }
 
 bool PreviewPageSetup(TKelPrint* Report, TPreviewPageSetup& Setup) {
-  // The dialog shows the report's paper: the printer is given it first.
-  Report->SettingPrinter();
+  // The dialog shows the report's paper: the printer is given it first,
+  // also when it has no device yet (the PDF file's paper).
+  GiveReportPaper(Report);
   TKelPrinterSetupDialog dlg(nullptr);
   dlg.SetMargins(TRect{Setup.Left * 100, Setup.Top * 100, Setup.Right * 100, Setup.Bottom * 100});
   if (!dlg.Execute()) return false;

@@ -17,6 +17,7 @@
 #include "grid/cellmodel/FieldStandIn.h"
 #include "grid/cellmodel/NumberFormatCode.h"
 #include "grid/cellmodel/TextDraw.h"
+#include "grid/core/TextLines.h"
 #include "platform/graphics/GDI.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
@@ -310,7 +311,14 @@ void TKelPrint::PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, Str
     return;
   }
   if (Angle % 360 == 0) {
-    TextOutInside(Canvas, T, at, Text);
+    if (!HasLineBreak(Text)) {
+      TextOutInside(Canvas, T, at, Text);
+      return;
+    }
+    ForEachTextLine(
+        Text, T.Left + 1, at.Top, T.Right - 1, T.Bottom,
+        [&](const String& Line, const TRect& Room) { return GetTextRect(Canvas, Line, Room, HA, vtaTop, 0); },
+        [&](const String& Line, const TRect& Box) { TextOutInside(Canvas, T, Box, Line); });
     return;
   }
   // Where the turned text's origin lies in its box: across by OffsetX,

@@ -10,6 +10,7 @@
 #include "print/KelPrint.h"
 #include "print/JobError.h"
 #include "print/PageRanges.h"
+#include "print/PrintSetting.h"
 #include "print/PrnProgressForm.h"
 
 namespace kelbox {
@@ -218,6 +219,12 @@ void TKelPrint::_PrintReport() {
   if (Printing) return;
   FJobError.clear();
   FPagesPrinted = 0;
+  // A file the user prints to is named at every job: without a name there
+  // is no job, and nothing to report.
+  if (!AskJobFile()) {
+    FinishJob();
+    return;
+  }
   TPrinter* printer = Printer();
   auto fail = [&](const std::exception_ptr& Error) {
     FJobError = JobErrorText(Error);

@@ -19,6 +19,7 @@
 #include "platform/windows/Window.h"
 #include "print/KelPrint.h"
 #include "print/PageRanges.h"
+#include "resources/DesignFormStrings.h"
 #include "resources/ResourceStrings.h"
 
 namespace kelbox {
@@ -117,6 +118,36 @@ void TCollatePicture::Paint() {
   }
 }
 
+// ---- the PDF file's name
+
+Boolean AskPdfFileName(TComponent* Owner, const String& Offered, String& Name) {
+  TKelSaveDialog dlg(Owner);
+  dlg.SetFilter(SPdfFileFilter);
+  dlg.SetDefaultExt(u"pdf");
+  // The question about a file that exists is asked here rather than by the
+  // system's dialog, so that it is the same however the name is given.
+  dlg.SetOptions(dlg.GetOptions() & ~OpenOpt(ofOverwritePrompt));
+  dlg.SetOnCanClose([&dlg](TObject*, bool& CanClose) {
+    const String name = dlg.GetFileName();
+    if (FileExists(name) &&
+        Application->MessageBox(Format(SFileAlreadyExist, {name}), SPrintCaption, MB_YESNO | MB_ICONWARNING) != IDYES)
+      CanClose = false;
+  });
+  dlg.SetFileName(Offered);
+  if (!dlg.Execute() || dlg.GetFileName().empty()) return false;
+  Name = dlg.GetFileName();
+  return true;
+}
+
+Boolean AskJobFile() {
+  TPrinter* printer = Printer();
+  if (printer->GetPrinting() || !printer->TakeFileQuestion()) return true;
+  String name;
+  if (!AskPdfFileName(nullptr, printer->GetOutputFileName(), name)) return false;
+  printer->SetUserOutputFile(name, false);
+  return true;
+}
+
 // ---- the dialog
 
 TfrmPrintSetting::TfrmPrintSetting(TComponent* AOwner) : TForm(AOwner) {
@@ -144,6 +175,7 @@ TfrmPrintSetting::TfrmPrintSetting(TComponent* AOwner) : TForm(AOwner) {
   OldIndex = printer->GetPrinterIndex();
   FOldMode = printer->GetDeviceMode();
   FOldOutput = printer->GetOutputFileName();
+  FOldAsks = printer->GetAsksForFile();
   // A printer that writes a file, or none to choose: the PDF file.
   FChosen = !FOldOutput.empty() || OldIndex < 0 ? PdfIndex() : OldIndex;
   CB1->SetItemIndex(FChosen);
@@ -217,7 +249,8 @@ Integer TfrmPrintSetting::ShowModal() {
     // merely its defaults) and its output: leaving without OK changes
     // nothing.
     TPrinter* printer = Printer();
-    printer->SetOutputFileName(FOldOutput);
+    if (FOldAsks) printer->SetUserOutputFile(FOldOutput, false);
+    else printer->SetOutputFileName(FOldOutput);
     if (OldIndex >= 0 && printer->GetPrinterIndex() != OldIndex) printer->SetPrinterIndex(OldIndex);
     TDeviceMode mode = FOldMode;
     mode.Fields = TDeviceMode::dmOrientation | TDeviceMode::dmPaperSize | TDeviceMode::dmPaperLength |
@@ -247,15 +280,12 @@ void TfrmPrintSetting::SetPrinter(Integer Index) {
 }
 
 Boolean TfrmPrintSetting::ChoosePdfFile() {
-  TKelSaveDialog dlg(this);
-  dlg.SetFilter(SPdfFileFilter);
-  dlg.SetDefaultExt(u"pdf");
-  dlg.SetOptions(dlg.GetOptions() | OpenOpt(ofOverwritePrompt));
   const String current = Printer()->GetOutputFileName();
-  dlg.SetFileName(!current.empty() ? current : FOldOutput);
-  if (!dlg.Execute() || dlg.GetFileName().empty()) return false;
-  // The paper stays as it is: a file has none of its own.
-  Printer()->SetOutputFileName(dlg.GetFileName());
+  String name;
+  if (!AskPdfFileName(this, !current.empty() ? current : FOldOutput, name)) return false;
+  // The paper stays as it is: a file has none of its own. Named here, the
+  // job this dialog leads to does not ask again; later jobs do.
+  Printer()->SetUserOutputFile(name, true);
   return true;
 }
 

@@ -110,6 +110,7 @@ class KELBOX_API TfrmPrintSetting : public TForm {
   Integer OldIndex = -1;
   TDeviceMode FOldMode;
   String FOldOutput;
+  Boolean FOldAsks = false;  // the output was the user's file, asked each job
   // The list's entry chosen last, where a cancelled file name goes back to.
   Integer FChosen = -1;
   // True from construction until the dialog shows: choosing the range
@@ -123,6 +124,19 @@ class KELBOX_API TfrmPrintSetting : public TForm {
 // the report. False when cancelled: the report and the printer are as
 // they were.
 KELBOX_API Boolean ShowPrintSetting(TKelPrint* Report, Integer CurrentPage);
+
+// The save dialog for a PDF file to print into, offering Offered; a file
+// that exists is replaced only when the user says so. False when no name
+// was given.
+KELBOX_API Boolean AskPdfFileName(TComponent* Owner, const String& Offered, String& Name);
+
+// At the start of a print job: when the printer prints to the file the user
+// chose (the "PDF file" printer), asks for the file's name again, offering
+// the last one, as printing to a file does at every job; a file named for
+// this job by the print dialog is not asked again. False when the user gave
+// no name: the job does not run. True at once for a printer, and for a file
+// the program named.
+KELBOX_API Boolean AskJobFile();
 
 // Gives the application's printer Report's paper, bin and orientation before
 // the dialog opens: as SettingPrinter does, and also to a printer without a

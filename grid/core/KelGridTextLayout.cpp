@@ -9,28 +9,11 @@
 #include "grid/core/KelGridTextMeasure.h"
 #include "grid/core/RowKinds.h"
 #include "grid/core/SidewaysChars.h"
+#include "grid/core/TextLines.h"
 
 namespace kelbox {
 
 namespace {
-
-// Lines as a string list splits them: at CR, LF or CR LF.
-std::vector<String> SplitLines(const String& Text) {
-  std::vector<String> lines;
-  String cur;
-  for (size_t i = 0; i < Text.size(); ++i) {
-    const Char ch = Text[i];
-    if (ch == u'\r' || ch == u'\n') {
-      lines.push_back(cur);
-      cur.clear();
-      if (ch == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') ++i;
-    } else {
-      cur += ch;
-    }
-  }
-  if (!cur.empty()) lines.push_back(cur);
-  return lines;
-}
 
 // Characters drawn turned sideways in vertical text.
 bool IsBracket(const String& Ch) { return Ch.size() == 1 && IsSidewaysChar(Ch[0]); }
@@ -133,10 +116,10 @@ TRect TCustomKelGrid::GetTextRect(TCanvas* Canvas, const WideString& Text, const
     height += h;
   };
   // Most cell texts are one line: measured as they are, without a split.
-  if (Text.find_first_of(u"\r\n") == String::npos) {
+  if (!HasLineBreak(Text)) {
     add(Text);
   } else {
-    for (const String& line : SplitLines(Text)) add(line);
+    for (const String& line : SplitTextLines(Text)) add(line);
   }
   return GetDrawRect(R, width, height, Alignment, VerAlignment);
 }

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <map>
 
 namespace kelbox {
 
@@ -49,20 +48,12 @@ bool PageSizeOf(SmallInt Index, QPageSize::PageSizeId& Id) {
 
 SmallInt Tenths(qreal Mm) { return static_cast<SmallInt>(std::lround(Mm * 10)); }
 
-// Stand-in printers by the printer object that lists them.
-struct TStandIns {
+}  // namespace
+
+struct TPrinter::TStandIns {
   std::vector<String> Names;
   Integer Index = -1;
 };
-std::map<const TPrinter*, TStandIns>& StandIns() {
-  static std::map<const TPrinter*, TStandIns> standIns;
-  return standIns;
-}
-TStandIns* StandInsOf(const TPrinter* Printer) {
-  const auto found = StandIns().find(Printer);
-  return found == StandIns().end() ? nullptr : &found->second;
-}
-}  // namespace
 
 // A PDF being printed: the save that puts it in place once it is whole, and
 // the writer that draws into it with the printer's page and resolution.
@@ -99,7 +90,7 @@ struct TPrinter::TPdfJob {
 TPrinter::TPrinter(TPrinterKind Kind) : FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)), FKind(Kind) {}
 
 std::vector<String> TPrinter::GetPrinters() const {
-  if (const TStandIns* standIns = StandInsOf(this)) return standIns->Names;
+  if (const TStandIns* standIns = FStandIns.get()) return standIns->Names;
   std::vector<String> names;
   if (FKind == tpkNone) return names;
   for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdU16String());
@@ -107,7 +98,7 @@ std::vector<String> TPrinter::GetPrinters() const {
 }
 
 Integer TPrinter::GetPrinterIndex() const {
-  if (const TStandIns* standIns = StandInsOf(this)) return standIns->Index;
+  if (const TStandIns* standIns = FStandIns.get()) return standIns->Index;
   const std::vector<String> names = GetPrinters();
   const String current = FPrinter->printerName().toStdU16String();
   for (size_t i = 0; i < names.size(); ++i)
@@ -119,7 +110,7 @@ void TPrinter::SetPrinterIndex(Integer Value) {
   CheckPrinting(false);
   const std::vector<String> names = GetPrinters();
   if (Value < 0 || static_cast<size_t>(Value) >= names.size()) throw EPrinter(u"Printer index out of range");
-  if (TStandIns* standIns = StandInsOf(this)) {
+  if (TStandIns* standIns = FStandIns.get()) {
     // A stand-in has no driver to load defaults from: these are its own.
     standIns->Index = Value;
     FPrinter->setPageSize(QPageSize(QPageSize::A4));
@@ -135,7 +126,7 @@ bool TPrinter::HasDevice() const {
   if (!FOutputFileName.empty()) return true;
   // A stand-in printer has paper and settings as a printer has; it prints
   // only to an output file (BeginDoc).
-  if (StandInsOf(this)) return true;
+  if (FStandIns) return true;
   return FKind == tpkSystem && !GetPrinters().empty();
 }
 
@@ -189,15 +180,14 @@ void TPrinter::SetDeviceMode(const TDeviceMode& Mode) {
 TPrinter::~TPrinter() {
   // A document left open is dropped, not half-written.
   if (FPrinting) Abort();
-  StandIns().erase(this);
 }
 
 void SetStandInPrinters(TPrinter* Printer, std::vector<String> Names) {
   if (Names.empty()) {
-    StandIns().erase(Printer);
+    Printer->FStandIns.reset();
     return;
   }
-  StandIns()[Printer] = TStandIns{std::move(Names), -1};
+  Printer->FStandIns = std::make_unique<TPrinter::TStandIns>(TPrinter::TStandIns{std::move(Names), -1});
   Printer->SetPrinterIndex(0);
 }
 
@@ -206,9 +196,22 @@ void TPrinter::CheckPrinting(bool Value) const {
   throw EPrinter(Value ? u"Printer is not currently printing" : u"Printing in progress");
 }
 
+void TPrinter::SetUserOutputFile(const String& Name, bool NamedForJob) {
+  SetOutputFileName(Name);
+  FUserFile = Name;
+  FNamedForJob = NamedForJob && !Name.empty();
+}
+
+bool TPrinter::TakeFileQuestion() {
+  const bool ask = GetAsksForFile() && !FNamedForJob;
+  FNamedForJob = false;
+  return ask;
+}
+
 void TPrinter::SetOutputFileName(const String& Value) {
   CheckPrinting(false);
   FOutputFileName = Value;
+  FNamedForJob = false;
   // A PDF page has no edge it cannot print on: its device pixels start at
   // the paper's corner, so margins measured from the paper land where they
   // are asked (the PDF engine would otherwise keep a margin of its own).
@@ -217,7 +220,7 @@ void TPrinter::SetOutputFileName(const String& Value) {
 
 void TPrinter::BeginDoc() {
   CheckPrinting(false);
-  if (!HasDevice() || (StandInsOf(this) && FOutputFileName.empty())) throw EPrinter(u"There is no printer");
+  if (!HasDevice() || (FStandIns && FOutputFileName.empty())) throw EPrinter(u"There is no printer");
   FPrinter->setDocName(QString::fromStdU16String(FTitle));
   // The printer keeps a PDF's page and resolution; it never writes the file.
   FPrinter->setOutputFormat(FOutputFileName.empty() ? QPrinter::NativeFormat : QPrinter::PdfFormat);

@@ -85,6 +85,16 @@ class KELBOX_API TPrinter {
   // changeable while printing. A PDF's printable area is the whole paper.
   String GetOutputFileName() const { return FOutputFileName; }
   void SetOutputFileName(const String& Value);
+  // Printing to a file the user names, as a desktop's "print to file" does:
+  // Name becomes the output, and while it is the output every job asks for
+  // the file's name again, offering it, unless it was just named for that
+  // job (NamedForJob). A program that names another file itself
+  // (SetOutputFileName) prints there without a question.
+  void SetUserOutputFile(const String& Name, bool NamedForJob);
+  bool GetAsksForFile() const { return !FUserFile.empty() && FUserFile == FOutputFileName; }
+  // Whether the job beginning now asks for the file's name; it uses up a
+  // naming done for it.
+  bool TakeFileQuestion();
 
   // The device context of the page being printed (its capabilities give
   // the resolution, the page in device pixels and the physical page);
@@ -117,15 +127,22 @@ class KELBOX_API TPrinter {
 
  private:
   struct TPdfJob;
+  // Printer names listed in place of the system's (SetStandInPrinters):
+  // held by the printer itself, so they live exactly as long as it does.
+  struct TStandIns;
+  friend void SetStandInPrinters(TPrinter* Printer, std::vector<String> Names);
   void CheckPrinting(bool Value) const;
   void EndJob();
   std::unique_ptr<QPrinter> FPrinter;
   std::unique_ptr<TPdfJob> FPdf;  // while a PDF is being printed
+  std::unique_ptr<TStandIns> FStandIns;  // none: the system's printers
   TPrinterKind FKind;
   std::unique_ptr<TCanvas> FCanvas;
   HDC FDC = nullptr;
   String FTitle;
   String FOutputFileName;
+  String FUserFile;           // the file the user chose to print to
+  bool FNamedForJob = false;  // and named for the coming job
   Integer FPageNumber = 0;
   bool FPrinting = false;
   bool FAborted = false;

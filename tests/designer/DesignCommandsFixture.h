@@ -60,6 +60,7 @@ class DesignCommandsFixture : public ::testing::Test {
       case mkOpenDialog: {
         std::deque<String>& names = R.Kind == mkSaveDialog ? SaveNames : OpenNames;
         ++FileDialogs;
+        Offered.push_back(R.FileNames.empty() ? String() : R.FileNames.front());
         if (names.empty()) return IDCANCEL;
         R.FileNames = {names.front()};
         names.pop_front();
@@ -103,6 +104,7 @@ class DesignCommandsFixture : public ::testing::Test {
   std::deque<Integer> Answers;
   std::vector<String> Asked;
   std::deque<String> SaveNames, OpenNames;
+  std::vector<String> Offered;  // the name each file dialog opened on
   int FileDialogs = 0, Forms = 0;
   std::function<Integer(TCustomForm*)> OnForm;
   std::function<Integer(TModalRequest&)> OnOther;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <array>
@@ -20,7 +21,9 @@
 #include "print/KelPrint.h"
 #include "print/PrintSetting.h"
 #include "print/ReportObj.h"
+#include "resources/DesignFormStrings.h"
 #include "resources/ResourceStrings.h"
+#include "tests/common/PaperModes.h"
 #include "tests/designer/DesignCommandsFixture.h"
 
 namespace kelbox::test {
@@ -59,6 +62,23 @@ class PrintCommands : public DesignCommandsFixture {
     Integer w = 0;
     for (Integer c = 0; c < G->GetCols(); ++c) w += G->GetColWidth(c);
     return w;
+  }
+
+  // The print setting dialog answered with OK.
+  void ConfirmPrintDialog() {
+    OnForm = [](TCustomForm* F) -> Integer {
+      auto* dlg = dynamic_cast<TfrmPrintSetting*>(F);
+      if (!dlg) return mrCancel;
+      dlg->GetOkButton()->Click();
+      return mrNone;
+    };
+  }
+  // The text of a printed PDF as pdftotext lays it out.
+  static QString PdfText(const QString& File) {
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", File, "-"});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return QString::fromUtf8(p.readAllStandardOutput());
   }
 
   QString Pdf;
@@ -121,13 +141,50 @@ TEST_F(PrintCommands, PageSetUpTakesTheDialogsPaperAndMarginsToWholeMillimetres)
   EXPECT_TRUE(D->GetModified());
 }
 
-TEST_F(PrintCommands, PageSetUpWithoutAPrinterSaysSo) {
+// Without a system printer the page set-up works on the PDF file's paper,
+// which Print then prints on.
+TEST_F(PrintCommands, PageSetUpWithoutAPrinterSetsThePaperThePdfFilePrintsOn) {
   delete SetPrinter(new TPrinter(tpkNone));
   ASSERT_FALSE(PrinterExists());
+  P->SetPageSize(9);
+  P->SetOrientation(poPortrait);
+  SetMargins(20, 20, 20, 20);
+  int asked = 0;
+  OnOther = [&](TModalRequest& R) -> Integer {
+    auto* dlg = dynamic_cast<TKelPrinterSetupDialog*>(R.Dialog);
+    if (R.Kind != mkPrinterSetupDialog || !dlg) return IDCANCEL;
+    ++asked;
+    // It opens on the report's paper and margins.
+    EXPECT_EQ(dlg->GetDeviceMode().PaperSize, 9);
+    EXPECT_EQ(dlg->GetDeviceMode().Orientation, 1);
+    EXPECT_EQ(dlg->GetMargins().Left, 2000);
+    dlg->SetDeviceMode(test::A5Across(dlg->GetDeviceMode()));
+    dlg->SetMargins(TRect{1000, 1000, 1000, 1000});
+    return IDOK;
+  };
   Click(u"menPrintSetting");
-  ASSERT_EQ(Asked.size(), 1u);
-  EXPECT_EQ(Asked[0], SNoPrinter);
-  EXPECT_FALSE(D->GetModified());
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(Asked.empty()) << StringToUtf8(Asked.empty() ? String() : Asked[0]);
+  EXPECT_EQ(P->GetPageSize(), 11);
+  EXPECT_EQ(P->GetOrientation(), poLandscape);
+  EXPECT_EQ(P->GetPageMargins()->GetLeft(), 10);
+  EXPECT_TRUE(D->GetModified());
+
+  const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+  if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed: the PDF's paper cannot be read";
+  Fill(3, 2);
+  const QString pdf = Dir.filePath("a5.pdf");
+  SaveNames = {pdf.toStdU16String()};
+  ConfirmPrintDialog();
+  Click(u"menPrint");
+  ASSERT_TRUE(P->GetJobError().empty()) << StringToUtf8(P->GetJobError());
+  QProcess info;
+  info.start(pdfinfo, {pdf});
+  ASSERT_TRUE(info.waitForFinished(60000));
+  const QString out = QString::fromUtf8(info.readAllStandardOutput());
+  // A5 across: 210 x 148 mm, 595 x 420 points.
+  EXPECT_TRUE(out.contains(QRegularExpression("Page size:\\s+59[56](\\.\\d+)? x 4(19|20)(\\.\\d+)? pts")))
+      << out.toStdString();
 }
 
 TEST_F(PrintCommands, FitToPaperWidensTheRightMarginOrNarrowsTheLastColumns) {
@@ -271,18 +328,10 @@ TEST_F(PrintCommands, WithoutAPrinterPrintOffersAPdfFileAndAFailedPrintSaysWhy) 
   // Confirmed: the file is named and the report written into it.
   const QString pdf = Dir.filePath("no-printer.pdf");
   SaveNames = {pdf.toStdU16String()};
-  OnForm = [&](TCustomForm* F) -> Integer {
-    auto* dlg = dynamic_cast<TfrmPrintSetting*>(F);
-    if (!dlg) return mrCancel;
-    dlg->GetOkButton()->Click();
-    return mrNone;
-  };
+  ConfirmPrintDialog();
   Click(u"menPrint");
   EXPECT_TRUE(Asked.empty()) << StringToUtf8(Asked.empty() ? String() : Asked[0]);
-  QProcess p;
-  p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("No printer here"));
+  EXPECT_TRUE(PdfText(pdf).contains("No printer here"));
 
   // A file that cannot be written: the job's error, naming it, is shown.
   const QString bad = Dir.filePath("missing-folder/out.pdf");
@@ -291,6 +340,66 @@ TEST_F(PrintCommands, WithoutAPrinterPrintOffersAPdfFileAndAFailedPrintSaysWhy) 
   ASSERT_EQ(Asked.size(), 1u);
   EXPECT_NE(Asked[0].find(u"out.pdf"), String::npos) << StringToUtf8(Asked[0]);
   EXPECT_EQ(Asked[0], P->GetJobError());
+}
+
+// Printing to the "PDF file" printer asks for the file at every job,
+// offering the last one, and asks before replacing a file; a file the
+// program named is printed into without a question.
+TEST_F(PrintCommands, EveryPrintToAPdfFileAsksForTheFile) {
+  for (const char* tool : {"pdftotext"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      GTEST_SKIP() << tool << " (poppler-utils) is not installed: the printed PDF cannot be read back";
+  delete SetPrinter(new TPrinter(tpkNone));
+  Fill(4, 2);
+  G->SetColWidth(1, 140);
+  auto print = [&](const char16_t* Text) {
+    G->Cells(1, 1)->SetText(Text);
+    Click(u"menPrint");
+  };
+  // The first print names the file in the print dialog, once.
+  const QString first = Dir.filePath("first.pdf"), second = Dir.filePath("second.pdf");
+  SaveNames = {first.toStdU16String()};
+  ConfirmPrintDialog();
+  print(u"First job");
+  EXPECT_EQ(FileDialogs, 1);
+  EXPECT_TRUE(PdfText(first).contains("First job"));
+
+  // The second asks again, offering the first file; another name leaves
+  // the first file as it was.
+  SaveNames = {second.toStdU16String()};
+  print(u"Second job");
+  ASSERT_EQ(FileDialogs, 2);
+  EXPECT_EQ(Offered.back(), first.toStdU16String());
+  EXPECT_TRUE(PdfText(second).contains("Second job"));
+  EXPECT_TRUE(PdfText(first).contains("First job"));
+
+  // The same name again: replacing it is asked; No keeps the file and the
+  // dialog asks anew (given nothing, nothing is printed and nothing said).
+  SaveNames = {first.toStdU16String()};
+  Answers = {IDNO};
+  print(u"Third job");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0], Format(SFileAlreadyExist, {first.toStdU16String()}));
+  EXPECT_EQ(FileDialogs, 4);
+  EXPECT_TRUE(PdfText(first).contains("First job"));
+  EXPECT_TRUE(P->GetJobError().empty());
+  // Yes replaces it.
+  SaveNames = {first.toStdU16String()};
+  Answers = {IDYES};
+  print(u"Fourth job");
+  EXPECT_EQ(Asked.size(), 2u);
+  EXPECT_TRUE(PdfText(first).contains("Fourth job"));
+  EXPECT_EQ(Forms, 1) << "the print dialog shows only while there is no printer";
+
+  // A file the program names is printed into at every job without asking.
+  const QString named = Dir.filePath("named.pdf");
+  Printer()->SetOutputFileName(named.toStdU16String());
+  const int dialogs = FileDialogs;
+  print(u"Named once");
+  print(u"Named twice");
+  EXPECT_EQ(FileDialogs, dialogs);
+  EXPECT_EQ(Asked.size(), 2u);
+  EXPECT_TRUE(PdfText(named).contains("Named twice"));
 }
 
 }  // namespace KELBOX_UNITY_ID

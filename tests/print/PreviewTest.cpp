@@ -27,6 +27,7 @@
 #include "print/KelPreview.h"
 #include "print/PrintSetting.h"
 #include "resources/ResourceStrings.h"
+#include "tests/common/PaperModes.h"
 #include "tests/print/PageLikeness.h"
 
 namespace kelbox {
@@ -496,6 +497,28 @@ TEST_F(Preview, ThePageSetUpButtonAsksThePrintersPageSetUpDialog) {
   // first page, the page as wide as the A5 sheet lying down.
   EXPECT_EQ(form->GetPageNo(), 1);
   EXPECT_GT(form->GetPageCount(), portraitPages);
+  EXPECT_NEAR(form->GetPaintBox()->GetViewWidth(), MmToScreenPixelX(210.0), 1);
+}
+
+// Without a system printer the page set-up works on the paper of the PDF
+// file the print button offers.
+TEST_F(Preview, WithoutAPrinterThePageSetUpButtonSetsThePaper) {
+  delete SetPrinter(new TPrinter(tpkNone));
+  ASSERT_FALSE(PrinterExists());
+  Open();
+  std::vector<String> messages;
+  TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind == mkMessageBox) messages.push_back(R.Text);
+    auto* d = dynamic_cast<TKelPrinterSetupDialog*>(R.Dialog);
+    if (R.Kind != mkPrinterSetupDialog || !d) return IDCANCEL;
+    EXPECT_EQ(d->GetDeviceMode().PaperSize, 9);
+    d->SetDeviceMode(test::A5Across(d->GetDeviceMode()));
+    return IDOK;
+  });
+  Click("btnPageSetup");
+  EXPECT_TRUE(messages.empty()) << StringToUtf8(messages.empty() ? String() : messages[0]);
+  EXPECT_EQ(print.GetPageSize(), 11);
+  EXPECT_EQ(print.GetOrientation(), poLandscape);
   EXPECT_NEAR(form->GetPaintBox()->GetViewWidth(), MmToScreenPixelX(210.0), 1);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/printing/Printers.h"
 #include "platform/printing/StandInPrinters.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
 #include "print/KelPrint.h"
 #include "print/PrintSetting.h"
@@ -312,6 +313,79 @@ TEST_F(PrintSetting, ACancelledPrinterDialogChangesNothing) {
       },
       [] { return IDCANCEL; });
   EXPECT_EQ(report->GetPageSize(), kA4);
+}
+
+// The PDF file named in the dialog is the file of the job the dialog leads
+// to; every later job asks for it again, offering the last name, also
+// after the dialog opens on it again; a file named by the program is not
+// asked for.
+TEST_F(PrintSetting, EachPrintToTheUsersPdfFileAsksForItOnce) {
+  TKelGrid grid;
+  grid.SetRows(2);
+  grid.SetCols(2);
+  grid.Cells(0, 0)->SetText(u"Each job");
+  report->SetKelGrid(&grid);
+  report->SetShowProgress(false);
+  std::vector<String> offered;
+  auto print = [&] {
+    TModalHookScope hook([&](TModalRequest& R) -> Integer {
+      EXPECT_EQ(R.Kind, mkSaveDialog);
+      ++fileDialogs;
+      offered.push_back(R.FileNames.empty() ? String() : R.FileNames.front());
+      if (pdfName.empty()) return IDCANCEL;
+      R.FileNames = {pdfName};
+      return IDOK;
+    });
+    report->PrintReport();
+    EXPECT_TRUE(report->GetJobError().empty()) << StringToUtf8(report->GetJobError());
+  };
+  pdfName = Path("first.pdf");
+  ASSERT_TRUE(Run([&](TfrmPrintSetting& D) {
+    ChoosePrinter(D, D.PdfIndex());
+    D.GetOkButton()->Click();
+    return mrNone;
+  }));
+  print();
+  EXPECT_EQ(fileDialogs, 1) << "named in the dialog, the file is not asked for again";
+  EXPECT_TRUE(FileExists(pdfName));
+
+  pdfName = Path("second.pdf");
+  print();
+  ASSERT_EQ(fileDialogs, 2);
+  EXPECT_EQ(offered.back(), Path("first.pdf"));
+  EXPECT_TRUE(FileExists(pdfName));
+  // Cancelled: no job, no error.
+  pdfName.clear();
+  print();
+  EXPECT_EQ(fileDialogs, 3);
+  EXPECT_EQ(report->GetPagesPrinted(), 0);
+
+  // The dialog opens on the file and OK keeps it: the job asks once.
+  pdfName = Path("third.pdf");
+  ASSERT_TRUE(Run([&](TfrmPrintSetting& D) {
+    EXPECT_EQ(D.GetPrinterCombo()->GetItemIndex(), D.PdfIndex());
+    D.GetOkButton()->Click();
+    return mrNone;
+  }));
+  EXPECT_EQ(fileDialogs, 3);
+  print();
+  EXPECT_EQ(fileDialogs, 4);
+  EXPECT_EQ(offered.back(), Path("second.pdf"));
+  EXPECT_TRUE(FileExists(pdfName));
+
+  // A printer chosen in the dialog, then a file the program names.
+  ASSERT_TRUE(Run([&](TfrmPrintSetting& D) {
+    ChoosePrinter(D, 0);
+    D.GetOkButton()->Click();
+    return mrNone;
+  }));
+  Printer()->SetOutputFileName(Path("named.pdf"));
+  print();
+  print();
+  EXPECT_EQ(fileDialogs, 4);
+  EXPECT_TRUE(FileExists(Path("named.pdf")));
+  EXPECT_TRUE(messages.empty());
+  report->SetKelGrid(nullptr);
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -11,6 +11,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridPaintUtil.h"
 #include "grid/core/render/CellRenderer.h"
+#include "grid/core/TextLines.h"
 #include "grid/core/render/ScaleScope.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -377,8 +378,13 @@ Boolean TCellRenderer::EmptyCellText(Integer ARow, Integer ACol, Integer OffX, I
     }
     SelectObject(dc, old);
     DeleteObject(angled);
-  } else {
+  } else if (!HasLineBreak(text)) {
     CanvasTextRect(canvas, textRect, pos.Left, pos.Top, text);
+  } else {
+    ForEachTextLine(
+        text, textRect.Left + 1, pos.Top, textRect.Right - 1, textRect.Bottom,
+        [&](const String& Line, const TRect& Room) { return g.GetTextRect(canvas, Line, Room, horz, vtaTop, 0); },
+        [&](const String& Line, const TRect& Box) { CanvasTextRect(canvas, textRect, Box.Left, Box.Top, Line); });
   }
   return false;
 }

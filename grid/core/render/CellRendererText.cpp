@@ -6,6 +6,7 @@
 
 #include "grid/core/CellKinds.h"
 #include "grid/core/RowKinds.h"
+#include "grid/core/TextLines.h"
 #include "grid/cellmodel/CellBarcode.h"
 #include "grid/cellmodel/CellDrawing.h"
 #include "grid/cellmodel/CellRefText.h"
@@ -131,7 +132,14 @@ void PaintLineText(TCellPaintState& S, String Text, TAlignment Alignment, TVerAl
     return;
   }
   if (Angle % 360 == 0) {
-    CanvasTextRect(c, tr, x, y, Text);
+    if (!HasLineBreak(Text)) {
+      CanvasTextRect(c, tr, x, y, Text);
+      return;
+    }
+    ForEachTextLine(
+        Text, S.TextRect.Left, y, S.TextRect.Right, tr.Bottom,
+        [&](const String& Line, const TRect& Room) { return g->GetTextRect(c, Line, Room, Alignment, vtaTop, 0); },
+        [&](const String& Line, const TRect& Box) { CanvasTextRect(c, tr, Box.Left, Box.Top, Line); });
     return;
   }
   Integer dx = 0, dy = 0;
