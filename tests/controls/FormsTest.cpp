@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTest>
 #include <QWindow>
 
@@ -142,16 +143,21 @@ TEST(Forms, AModalFormStandsOnItsOwnersWindowAndNoOtherFormTakesInput) {
   TForm dialog(&owner);
   QWindow* transient = nullptr;
   Qt::WindowModality modality = Qt::NonModal;
+  Qt::WindowType type = Qt::Window;
   TModalHookScope scope([&](TModalRequest&) -> Integer {
     QWindow* w = WindowOf(dialog);
     transient = w ? w->transientParent() : nullptr;
     modality = w ? w->modality() : Qt::NonModal;
+    type = w ? w->type() : Qt::Window;
     QTest::mouseClick(GetWindowWidget(list->GetHandle()), Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
     ProcessMessages();
     return mrOk;
   });
   dialog.ShowModal();
   EXPECT_EQ(transient, WindowOf(owner));
+  // A window manager writes down and keeps to the transient parent of a
+  // dialog-type window only.
+  EXPECT_EQ(type, Qt::Dialog);
   EXPECT_NE(modality, Qt::NonModal);
   EXPECT_EQ(list->GetItemIndex(), -1) << "the click reached a form the modal form disabled";
   // Closed, the form stands alone again and the other form takes clicks.
@@ -161,6 +167,33 @@ TEST(Forms, AModalFormStandsOnItsOwnersWindowAndNoOtherFormTakesInput) {
   QTest::mouseClick(GetWindowWidget(list->GetHandle()), Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
   ProcessMessages();
   EXPECT_EQ(list->GetItemIndex(), 1);
+  // Shown modelessly it is a window of its own again.
+  dialog.Show();
+  ProcessMessages();
+  EXPECT_EQ(WindowOf(dialog)->type(), Qt::Window);
+  EXPECT_EQ(WindowOf(dialog)->transientParent(), nullptr);
+  dialog.Hide();
+}
+
+// A form without an owner, opened while the keyboard is in a window of
+// the program's own (no form of ours), stands on that window.
+TEST(Forms, AnOwnerlessModalFormStandsOnTheActiveWindow) {
+  QWidget program;
+  auto* edit = new QLineEdit(&program);
+  program.resize(300, 200);
+  program.show();
+  program.activateWindow();
+  edit->setFocus();
+  ProcessMessages();
+  ASSERT_EQ(GetFocus(), nullptr) << "the keyboard is in no window of ours";
+  TForm dialog(nullptr);
+  QWindow* transient = nullptr;
+  TModalHookScope scope([&](TModalRequest&) -> Integer {
+    transient = WindowOf(dialog) ? WindowOf(dialog)->transientParent() : nullptr;
+    return mrOk;
+  });
+  dialog.ShowModal();
+  EXPECT_EQ(transient, program.windowHandle());
 }
 
 TEST(Forms, CloseAsksCloseQueryAndOnClose) {
