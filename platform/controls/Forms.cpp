@@ -31,6 +31,7 @@ TCustomForm::~TCustomForm() {
   if (Screen) Screen->RemoveForm(this);
   if (Application && Application->GetMainForm() == this) Application->SetMainForm(nullptr);
   FActiveControl = nullptr;
+  FFocusedControl = nullptr;
   DestroyHandle();
 }
 
@@ -270,15 +271,18 @@ bool TCustomForm::GetActive() const {
 }
 
 void TCustomForm::SetFocusedControl(TWinControl* Control) {
-  if (Control == FActiveControl) return;
-  TWinControl* old = FActiveControl;
   FActiveControl = Control;
+  if (Control == FFocusedControl) return;
+  TWinControl* old = FFocusedControl;
+  FFocusedControl = Control;
   if (old) old->Perform(CM_EXIT, 0, 0);
-  if (Control && FActiveControl == Control) Control->Perform(CM_ENTER, 0, 0);
+  if (Control && FFocusedControl == Control) Control->Perform(CM_ENTER, 0, 0);
 }
 
 void TCustomForm::ControlGoing(TWinControl* Control) {
-  if (FActiveControl && Control && Control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
+  if (!Control) return;
+  if (FActiveControl && Control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
+  if (FFocusedControl && Control->ContainsControl(FFocusedControl)) FFocusedControl = nullptr;
 }
 
 }  // namespace kelbox

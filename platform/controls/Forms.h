@@ -96,6 +96,9 @@ class KELBOX_API TCustomForm : public TWinControl {
   bool FKeyPreview = false;
   bool FPlaced = false;
   TWinControl* FActiveControl = nullptr;
+  // The control that was last told it has the keyboard (CM_ENTER): an
+  // active control set before the form shows has not been told yet.
+  TWinControl* FFocusedControl = nullptr;
   TWinControl* FPopupParent = nullptr;
   TFormState FFormState = 0;
   TCloseEvent FOnClose;

@@ -15,6 +15,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/controls/StdEdits.h"
 #include "platform/controls/Timer.h"
 #include "platform/rtl/Classes.h"
 #include "platform/windows/Cursor.h"
@@ -96,6 +97,31 @@ TEST(Forms, AModalFormOpensWithTheKeyboardOnItsFirstTabStop) {
   disabled->SetEnabled(true);
   form.ShowModal();
   EXPECT_EQ(focused, disabled);
+}
+
+// An active control named before the form shows is entered when it shows:
+// an edit selects its text, so what is typed at once replaces it.
+TEST(Forms, TheActiveControlNamedBeforeShowingIsEnteredAndAnEditTakesTypingAtOnce) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto* ok = new TButton(&form);
+  ok->SetParent(&form);
+  ok->SetBounds(8, 8, 80, 24);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(8, 40, 80, 22);
+  edit->SetText(u"8");
+  int entered = 0;
+  edit->SetOnEnter([&](TObject*) { ++entered; });
+  form.SetActiveControl(edit);
+  TModalHookScope scope([&](TModalRequest&) -> Integer {
+    ProcessMessages();
+    QTest::keyClicks(QApplication::focusWidget(), "12");
+    return mrOk;
+  });
+  form.ShowModal();
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(edit->GetText(), u"12");
 }
 
 // One Tab is one step through the tab stops, however its press and release
