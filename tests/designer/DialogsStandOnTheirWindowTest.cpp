@@ -215,9 +215,9 @@ TEST(DialogsOfAProgramsGrid, TheTextFilterStandsOnTheProgramsWindow) {
 // window manager's view (WM_TRANSIENT_FOR) is checked too.
 TEST(DialogsOnADesktop, TheWindowManagerSeesEachDialogTransientForTheWindowItServes) {
   if (OnX()) GTEST_SKIP() << "already on the X display";
-  for (const char* tool : {"xvfb-run", "Xvfb", "openbox", "xprop"})
+  for (const char* tool : {"xvfb-run", "Xvfb", "xauth", "openbox", "xprop"})
     if (QStandardPaths::findExecutable(tool).isEmpty())
-      GTEST_SKIP() << tool << " is not installed (packages xvfb, openbox, x11-utils): no desktop to check on";
+      GTEST_SKIP() << tool << " is not installed (packages xvfb, xauth, openbox, x11-utils): no desktop to check on";
   // The window manager is up once it has marked the root window.
   const QString script =
       "openbox >/dev/null 2>&1 & wm=$!\n"
@@ -225,7 +225,10 @@ TEST(DialogsOnADesktop, TheWindowManagerSeesEachDialogTransientForTheWindowItSer
       "until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do\n"
       "  i=$((i+1)); [ $i -gt 200 ] && { echo 'openbox did not start'; kill $wm; exit 3; }; sleep 0.05\n"
       "done\n"
-      "QT_QPA_PLATFORM=xcb \"$1\" --gtest_filter=\"$2\" 2>&1; rc=$?\n"
+      // What the X libraries keep until exit is no leak of ours; the same
+      // tests run offscreen in this process under the leak checker.
+      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" QT_QPA_PLATFORM=xcb \"$1\" "
+      "--gtest_filter=\"$2\" 2>&1; rc=$?\n"
       "kill $wm; exit $rc\n";
   QProcess run;
   run.setProcessChannelMode(QProcess::MergedChannels);
