@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QWidget>
-#include <QWindow>
 
 #include "platform/controls/Application.h"
 #include "platform/controls/MessageBoxHook.h"
@@ -122,9 +121,7 @@ void TCustomForm::BelongToOwner(bool Modal) {
   if (!Modal) {
     // Hidden by now: a later modeless showing stands on its own again.
     frame->setWindowModality(Qt::NonModal);
-    if (frame->windowType() == Qt::Dialog)
-      frame->setWindowFlags((frame->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
-    if (frame->windowHandle()) frame->windowHandle()->setTransientParent(nullptr);
+    StandAlone(frame);
     return;
   }
   QWidget* owner = ServedWindow(FPopupParent ? FPopupParent : GetOwner(), frame);

@@ -31,6 +31,15 @@ QWidget* WindowOfControl(TControl* Control, const QWidget* Dialog) {
   return nullptr;
 }
 
+// Another window type takes a new set of flags, which Qt applies by
+// reparenting the widget; its place and size are put back as they were.
+void SetWindowType(QWidget* Window, Qt::WindowType Type) {
+  if (Window->windowType() == Type) return;
+  const QRect placed = Window->geometry();
+  Window->setWindowFlags((Window->windowFlags() & ~Qt::WindowType_Mask) | Type);
+  Window->setGeometry(placed);
+}
+
 }  // namespace
 
 QWidget* ServedWindow(TComponent* Opener, const QWidget* Dialog) {
@@ -49,12 +58,17 @@ void StandOn(QWidget* Dialog, QWidget* Owner) {
   // Window managers keep only dialog-type windows above the window they
   // are transient for; a normal window's WM_TRANSIENT_FOR is not even
   // written. Only the type changes: the window keeps its handle.
-  if (Dialog->windowType() != Qt::Dialog)
-    Dialog->setWindowFlags((Dialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+  SetWindowType(Dialog, Qt::Dialog);
   Dialog->winId();
   Owner->winId();
   if (Dialog->windowHandle() && Owner->windowHandle())
     Dialog->windowHandle()->setTransientParent(Owner->windowHandle());
+}
+
+void StandAlone(QWidget* Dialog) {
+  if (!Dialog || !Dialog->isWindow()) return;
+  if (Dialog->windowType() == Qt::Dialog) SetWindowType(Dialog, Qt::Window);
+  if (Dialog->windowHandle()) Dialog->windowHandle()->setTransientParent(nullptr);
 }
 
 }  // namespace kelbox

@@ -23,5 +23,8 @@ KELBOX_API QWidget* ServedWindow(TComponent* Opener, const QWidget* Dialog = nul
 // for its next showing: the window type and the transient parent are what
 // window managers read when a window is mapped. Nothing for a null Owner.
 KELBOX_API void StandOn(QWidget* Dialog, QWidget* Owner);
+// Undoes StandOn for the next showing: a normal window, transient for
+// nothing.
+KELBOX_API void StandAlone(QWidget* Dialog);
 
 }  // namespace kelbox

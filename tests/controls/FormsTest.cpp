@@ -193,12 +193,18 @@ TEST(Forms, AModalFormStandsOnItsOwnersWindowAndNoOtherFormTakesInput) {
   QTest::mouseClick(GetWindowWidget(list->GetHandle()), Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
   ProcessMessages();
   EXPECT_EQ(list->GetItemIndex(), 1);
-  // Shown modelessly it is a window of its own again.
+  // Shown modelessly it is a window of its own again, where it was.
+  dialog.SetBounds(120, 90, 260, 180);
+  const QRect placed = GetWindowWidget(dialog.GetHandle())->window()->geometry();
   dialog.Show();
   ProcessMessages();
   EXPECT_EQ(WindowOf(dialog)->type(), Qt::Window);
   EXPECT_EQ(WindowOf(dialog)->transientParent(), nullptr);
   dialog.Hide();
+  // Made a dialog window for a modal showing and back, it keeps its place.
+  dialog.ShowModal();
+  EXPECT_EQ(GetWindowWidget(dialog.GetHandle())->window()->geometry(), placed);
+  EXPECT_EQ(dialog.GetBoundsRect(), (TRect{120, 90, 380, 270}));
 }
 
 // A form without an owner, opened while the keyboard is in a window of
