@@ -21,6 +21,7 @@
 #include "platform/windows/Cursor.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
+#include "tests/common/TabKey.h"
 
 namespace kelbox::test {
 namespace {
@@ -116,7 +117,7 @@ TEST(Forms, TheActiveControlNamedBeforeShowingIsEnteredAndAnEditTakesTypingAtOnc
   form.SetActiveControl(edit);
   TModalHookScope scope([&](TModalRequest&) -> Integer {
     ProcessMessages();
-    QTest::keyClicks(QApplication::focusWidget(), "12");
+    QTest::keyClicks(KeyboardWidget(), "12");
     return mrOk;
   });
   form.ShowModal();
