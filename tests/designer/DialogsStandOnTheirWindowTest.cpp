@@ -214,7 +214,6 @@ TEST(DialogsOfAProgramsGrid, TheTextFilterStandsOnTheProgramsWindow) {
 // The tests above again, on an X server with a window manager, where the
 // window manager's view (WM_TRANSIENT_FOR) is checked too.
 TEST(DialogsOnADesktop, TheWindowManagerSeesEachDialogTransientForTheWindowItServes) {
-  if (OnX()) GTEST_SKIP() << "already on the X display";
   for (const char* tool : {"xvfb-run", "Xvfb", "xauth", "openbox", "xprop"})
     if (QStandardPaths::findExecutable(tool).isEmpty())
       GTEST_SKIP() << tool << " is not installed (packages xvfb, xauth, openbox, x11-utils): no desktop to check on";
