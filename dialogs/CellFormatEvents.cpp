@@ -469,6 +469,8 @@ namespace {
 
 void ShowDialog(TCustomKelGrid& Grid, Integer Row, Integer Col, TKelColumn* Column) {
   auto form = std::make_unique<TfrmEntityStyle>(nullptr);
+  // It stands on the grid's window even when the grid has not the focus.
+  form->SetPopupParent(&Grid);
   if (Column != nullptr) form->SetColumn(Column, &Grid);
   else form->SetCell(Row, Col, &Grid);
   form->ShowModal();

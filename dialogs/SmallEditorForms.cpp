@@ -204,6 +204,9 @@ TfrmTableRC::TfrmTableRC(TComponent* AOwner) : TForm(AOwner) {
   btnCancel->SetCancel(false);
   dialogs::SetFormFont(this, STableRCFontName, STableRCFontSize);
   for (TLabel* l : {lblRows, lblCols}) dialogs::FitLabel(l);
+  // The buttons come first in the tab order; the keyboard starts in the
+  // rows box instead, so a count typed at once replaces the one shown.
+  SetActiveControl(edtRows);
 }
 
 TfrmTableRC::~TfrmTableRC() = default;

@@ -2,8 +2,8 @@
 # Installs a release build into a scratch prefix, compiles every installed
 # header on its own (so no public header leans on one that is not
 # installed), then builds and runs a small program against the package, and
-# the README's programs (the quick start, binding a table) as the README
-# shows them.
+# the README's programs (the quick start, binding a table, the common
+# tasks) as the README shows them.
 #   scripts/check-install.sh [BUILD_DIR]   (default: build)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,3 +61,16 @@ grep -E '^(Apples|Pears|Plums|in the table:) ' "$WORK/binding.log" >"$WORK/bindi
 cmp -s "$WORK/binding.want" "$WORK/binding.got" ||
   { cat "$WORK/binding.log"; echo "the README's binding program printed other rows than the README says"; exit 1; }
 echo "the README's binding program builds, runs and writes its edit to the table"
+
+# The README's common tasks, likewise: one file per task and the program
+# that runs them, which must print exactly the lines the README shows.
+TK="$WORK/tasks"
+"$PYTHON" "$ROOT/tests/install/readme_program.py" --program tasks "$ROOT/README.md" "$TK" CMakeLists.txt main.cpp \
+  edits.cpp titles.cpp choices.cpp sort.cpp filter.cpp build.sh output.txt
+(cd "$TK" && HOME="$WORK/home" CXXFLAGS="-Wall -Wextra -Werror" QT_QPA_PLATFORM=offscreen sh -eu build.sh) \
+  >"$WORK/tasks.log" 2>&1 || { cat "$WORK/tasks.log"; echo "the README's common tasks do not build or run"; exit 1; }
+(cd "$TK" && LD_LIBRARY_PATH="$PREFIX/lib:$PREFIX/lib64:${LD_LIBRARY_PATH:-}" QT_QPA_PLATFORM=offscreen ./build/tasks) \
+  >"$WORK/tasks.got" 2>"$WORK/tasks.err" || { cat "$WORK/tasks.err"; echo "the README's common tasks fail"; exit 1; }
+cmp -s "$TK/output.txt" "$WORK/tasks.got" ||
+  { diff "$TK/output.txt" "$WORK/tasks.got"; echo "the README's common tasks print other lines than the README says"; exit 1; }
+echo "the README's common tasks build, run and print what the README says"

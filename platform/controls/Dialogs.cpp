@@ -12,6 +12,7 @@
 #include "platform/controls/Application.h"
 #include "platform/controls/FontDialogBox.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/ServedWindow.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -59,16 +60,13 @@ bool TCustomDialog::AskHook(TModalRequest& Request) {
   return answer == IDOK;
 }
 
-QWidget* TCustomDialog::OwnerWidget() {
-  if (Application && Application->GetMainForm() && Application->GetMainForm()->HandleAllocated())
-    return Application->GetMainForm()->GetHostWidget();
-  return nullptr;
-}
+QWidget* TCustomDialog::OwnerWidget() const { return ServedWindow(GetOwner()); }
 
 void TCustomDialog::CenterDialog(QWidget* Dialog) {
   if (!Dialog) return;
   QScreen* screen = nullptr;
-  if (QWidget* w = OwnerWidget()) screen = w->screen();
+  QWidget* served = Dialog->parentWidget() ? Dialog->parentWidget()->window() : ServedWindow(nullptr, Dialog);
+  if (served) screen = served->screen();
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
   Dialog->ensurePolished();

@@ -43,13 +43,15 @@ class KELBOX_API TCustomDialog : public TComponent {
   virtual void DoClose();
   // Asks the hook: DoShow, the hook, DoClose. True for IDOK.
   bool AskHook(TModalRequest& Request);
-  // The widget a Qt dialog is parented to: the main form's, if any.
-  static QWidget* OwnerWidget();
+  // The window a Qt dialog is parented to: the window of the control
+  // owning this component, else the active one, else the main form's.
+  QWidget* OwnerWidget() const;
 
  public:
-  // Places a dialog window about to show across the middle of the main
-  // form's screen (the first screen without a main form), at one third of
-  // the free height.
+  // Places a dialog window about to show across the middle of the screen
+  // of the window it serves (its parent's, else the active window's, else
+  // the main form's; the first screen without one), at one third of the
+  // free height.
   static void CenterDialog(QWidget* Dialog);
 
  protected:

@@ -17,6 +17,7 @@
 
 #include "platform/controls/Application.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/ServedWindow.h"
 
 namespace kelbox {
 
@@ -209,6 +210,9 @@ bool TKelFindDialog::Execute() {
   } else {
     CenterDialog(FWindow);
   }
+  // Kept above the window of the control it searches, as a window manager
+  // keeps a dialog above the window it is transient for.
+  StandOn(FWindow, OwnerWidget());
   DoShow();
   FWindow->show();
   return true;

@@ -3,13 +3,14 @@
 
 #include <QCoreApplication>
 #include <QWidget>
-#include <QWindow>
 
 #include "platform/controls/Application.h"
 #include "platform/controls/MessageBoxHook.h"
+#include "platform/controls/ServedWindow.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 
 namespace kelbox {
 
@@ -29,6 +30,7 @@ TCustomForm::~TCustomForm() {
   if (Screen) Screen->RemoveForm(this);
   if (Application && Application->GetMainForm() == this) Application->SetMainForm(nullptr);
   FActiveControl = nullptr;
+  FFocusedControl = nullptr;
   DestroyHandle();
 }
 
@@ -100,52 +102,35 @@ void TCustomForm::DoHide() {
   if (FOnHide) FOnHide(this);
 }
 
-namespace {
-
-HWND TopWindowOf(HWND Handle) {
-  for (HWND p = Handle ? GetParent(Handle) : nullptr; p; p = GetParent(p)) Handle = p;
-  return Handle;
+void TCustomForm::SetPopupParent(TWinControl* Value) {
+  if (FPopupParent == Value) return;
+  if (FPopupParent) FPopupParent->RemoveFreeNotification(this);
+  FPopupParent = Value;
+  if (Value) Value->FreeNotification(this);
 }
 
-QWidget* FrameOf(HWND Handle) {
-  QWidget* w = Handle ? GetWindowWidget(Handle) : nullptr;
-  return w ? w->window() : nullptr;
-}
-
-}  // namespace
-
-HWND TCustomForm::ModalOwnerWindow() {
-  // The window of the owning control, else the one the user works in,
-  // else the application's main form.
-  HWND owner = nullptr;
-  for (auto* c = dynamic_cast<TControl*>(GetOwner()); c && !owner; c = c->GetParent())
-    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated()) owner = w->GetHandle();
-  if (!owner) owner = GetFocus();
-  TCustomForm* main = Application ? Application->GetMainForm() : nullptr;
-  if (!owner && main && main != this && main->HandleAllocated()) owner = main->GetHandle();
-  owner = TopWindowOf(owner);
-  if (!owner || owner == FHandle || !IsWindowVisible(owner)) return nullptr;
-  return owner;
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FPopupParent) FPopupParent = nullptr;
 }
 
 void TCustomForm::BelongToOwner(bool Modal) {
-  QWidget* frame = FrameOf(FHandle);
+  QWidget* frame = FHandle ? GetWindowWidget(FHandle) : nullptr;
+  frame = frame ? frame->window() : nullptr;
   if (!frame) return;
   if (!Modal) {
     // Hidden by now: a later modeless showing stands on its own again.
     frame->setWindowModality(Qt::NonModal);
-    if (frame->windowHandle()) frame->windowHandle()->setTransientParent(nullptr);
+    StandAlone(frame);
     return;
   }
-  QWidget* owner = FrameOf(ModalOwnerWindow());
-  if (!owner || owner == frame) return;
+  QWidget* owner = ServedWindow(FPopupParent ? FPopupParent : GetOwner(), frame);
+  if (!owner) return;
   // Transient for its owner: the desktop keeps it above that window, and
   // no input reaches the owner while it is up. (The other forms of the
   // application are disabled by ShowModal itself.)
+  StandOn(frame, owner);
   frame->setWindowModality(Qt::WindowModal);
-  frame->winId();
-  owner->winId();
-  if (frame->windowHandle() && owner->windowHandle()) frame->windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 Integer TCustomForm::ShowModal() {
@@ -283,15 +268,18 @@ bool TCustomForm::GetActive() const {
 }
 
 void TCustomForm::SetFocusedControl(TWinControl* Control) {
-  if (Control == FActiveControl) return;
-  TWinControl* old = FActiveControl;
   FActiveControl = Control;
+  if (Control == FFocusedControl) return;
+  TWinControl* old = FFocusedControl;
+  FFocusedControl = Control;
   if (old) old->Perform(CM_EXIT, 0, 0);
-  if (Control && FActiveControl == Control) Control->Perform(CM_ENTER, 0, 0);
+  if (Control && FFocusedControl == Control) Control->Perform(CM_ENTER, 0, 0);
 }
 
 void TCustomForm::ControlGoing(TWinControl* Control) {
-  if (FActiveControl && Control && Control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
+  if (!Control) return;
+  if (FActiveControl && Control->ContainsControl(FActiveControl)) FActiveControl = nullptr;
+  if (FFocusedControl && Control->ContainsControl(FFocusedControl)) FFocusedControl = nullptr;
 }
 
 }  // namespace kelbox

@@ -54,6 +54,11 @@ class KELBOX_API TCustomForm : public TWinControl {
   void SetActiveControl(TWinControl* Control);
   TFormState GetFormState() const { return FFormState; }
   bool GetActive() const;
+  // The control whose window a modal showing stands on, for a form whose
+  // owner is not that control (nullptr: the owner's window, else the
+  // active one).
+  TWinControl* GetPopupParent() const { return FPopupParent; }
+  void SetPopupParent(TWinControl* Value);
 
   void SetOnClose(TCloseEvent E) { FOnClose = std::move(E); }
   void SetOnCloseQuery(TCloseQueryEvent E) { FOnCloseQuery = std::move(E); }
@@ -74,6 +79,7 @@ class KELBOX_API TCustomForm : public TWinControl {
   // the previous tab stop of the form.
   void CMDialogKey(TWMKey& Message) override;
   void Dispatch(TMessage& Message) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual void DoClose(TCloseAction& Action);
   virtual void DoShow();
   virtual void DoHide();
@@ -81,8 +87,6 @@ class KELBOX_API TCustomForm : public TWinControl {
  private:
   void CloseModal();
   void PlaceOnScreen();
-  // The top-level window a modal showing belongs to, nullptr for none.
-  HWND ModalOwnerWindow();
   // Makes the window transient for (and modal to) its owner's window, or
   // undoes it once the modal showing has ended.
   void BelongToOwner(bool Modal);
@@ -92,6 +96,10 @@ class KELBOX_API TCustomForm : public TWinControl {
   bool FKeyPreview = false;
   bool FPlaced = false;
   TWinControl* FActiveControl = nullptr;
+  // The control that was last told it has the keyboard (CM_ENTER): an
+  // active control set before the form shows has not been told yet.
+  TWinControl* FFocusedControl = nullptr;
+  TWinControl* FPopupParent = nullptr;
   TFormState FFormState = 0;
   TCloseEvent FOnClose;
   TCloseQueryEvent FOnCloseQuery;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTest>
 #include <QWindow>
 
@@ -14,11 +15,13 @@
 #include "platform/controls/Menus.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/controls/StdEdits.h"
 #include "platform/controls/Timer.h"
 #include "platform/rtl/Classes.h"
 #include "platform/windows/Cursor.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
+#include "tests/common/TabKey.h"
 
 namespace kelbox::test {
 namespace {
@@ -97,6 +100,31 @@ TEST(Forms, AModalFormOpensWithTheKeyboardOnItsFirstTabStop) {
   EXPECT_EQ(focused, disabled);
 }
 
+// An active control named before the form shows is entered when it shows:
+// an edit selects its text, so what is typed at once replaces it.
+TEST(Forms, TheActiveControlNamedBeforeShowingIsEnteredAndAnEditTakesTypingAtOnce) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto* ok = new TButton(&form);
+  ok->SetParent(&form);
+  ok->SetBounds(8, 8, 80, 24);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(8, 40, 80, 22);
+  edit->SetText(u"8");
+  int entered = 0;
+  edit->SetOnEnter([&](TObject*) { ++entered; });
+  form.SetActiveControl(edit);
+  TModalHookScope scope([&](TModalRequest&) -> Integer {
+    ProcessMessages();
+    QTest::keyClicks(KeyboardWidget(), "12");
+    return mrOk;
+  });
+  form.ShowModal();
+  EXPECT_EQ(entered, 1);
+  EXPECT_EQ(edit->GetText(), u"12");
+}
+
 // One Tab is one step through the tab stops, however its press and release
 // reach the controls (a test tool sends both to the control it started on).
 TEST(Forms, OneTabMovesTheKeyboardOneStop) {
@@ -142,16 +170,21 @@ TEST(Forms, AModalFormStandsOnItsOwnersWindowAndNoOtherFormTakesInput) {
   TForm dialog(&owner);
   QWindow* transient = nullptr;
   Qt::WindowModality modality = Qt::NonModal;
+  Qt::WindowType type = Qt::Window;
   TModalHookScope scope([&](TModalRequest&) -> Integer {
     QWindow* w = WindowOf(dialog);
     transient = w ? w->transientParent() : nullptr;
     modality = w ? w->modality() : Qt::NonModal;
+    type = w ? w->type() : Qt::Window;
     QTest::mouseClick(GetWindowWidget(list->GetHandle()), Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
     ProcessMessages();
     return mrOk;
   });
   dialog.ShowModal();
   EXPECT_EQ(transient, WindowOf(owner));
+  // A window manager writes down and keeps to the transient parent of a
+  // dialog-type window only.
+  EXPECT_EQ(type, Qt::Dialog);
   EXPECT_NE(modality, Qt::NonModal);
   EXPECT_EQ(list->GetItemIndex(), -1) << "the click reached a form the modal form disabled";
   // Closed, the form stands alone again and the other form takes clicks.
@@ -161,6 +194,39 @@ TEST(Forms, AModalFormStandsOnItsOwnersWindowAndNoOtherFormTakesInput) {
   QTest::mouseClick(GetWindowWidget(list->GetHandle()), Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
   ProcessMessages();
   EXPECT_EQ(list->GetItemIndex(), 1);
+  // Shown modelessly it is a window of its own again, where it was.
+  dialog.SetBounds(120, 90, 260, 180);
+  const QRect placed = GetWindowWidget(dialog.GetHandle())->window()->geometry();
+  dialog.Show();
+  ProcessMessages();
+  EXPECT_EQ(WindowOf(dialog)->type(), Qt::Window);
+  EXPECT_EQ(WindowOf(dialog)->transientParent(), nullptr);
+  dialog.Hide();
+  // Made a dialog window for a modal showing and back, it keeps its place.
+  dialog.ShowModal();
+  EXPECT_EQ(GetWindowWidget(dialog.GetHandle())->window()->geometry(), placed);
+  EXPECT_EQ(dialog.GetBoundsRect(), (TRect{120, 90, 380, 270}));
+}
+
+// A form without an owner, opened while the keyboard is in a window of
+// the program's own (no form of ours), stands on that window.
+TEST(Forms, AnOwnerlessModalFormStandsOnTheActiveWindow) {
+  QWidget program;
+  auto* edit = new QLineEdit(&program);
+  program.resize(300, 200);
+  program.show();
+  program.activateWindow();
+  edit->setFocus();
+  ProcessMessages();
+  ASSERT_EQ(GetFocus(), nullptr) << "the keyboard is in no window of ours";
+  TForm dialog(nullptr);
+  QWindow* transient = nullptr;
+  TModalHookScope scope([&](TModalRequest&) -> Integer {
+    transient = WindowOf(dialog) ? WindowOf(dialog)->transientParent() : nullptr;
+    return mrOk;
+  });
+  dialog.ShowModal();
+  EXPECT_EQ(transient, program.windowHandle());
 }
 
 TEST(Forms, CloseAsksCloseQueryAndOnClose) {

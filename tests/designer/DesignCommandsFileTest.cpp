@@ -23,6 +23,8 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "platform/controls/StdEdits.h"
 #include "resources/DesignFormStrings.h"
+#include "platform/windows/MessageQueue.h"
+#include "tests/common/TabKey.h"
 #include "tests/designer/DesignCommandsFixture.h"
 
 namespace kelbox::test {
@@ -139,6 +141,25 @@ TEST_F(FileCommands, EnterInTheNewDialogPressesOK) {
   Click(u"menFileNew");
   EXPECT_EQ(G->GetRows(), 4);
   EXPECT_EQ(G->GetCols(), 6);
+}
+
+// The dialog opens with the keyboard in the rows box, its count selected:
+// a count typed at once replaces it, Tab goes on to the columns.
+TEST_F(FileCommands, TheNewDialogTakesACountTypedAsSoonAsItOpens) {
+  Fill(3, 3);
+  OnForm = [&](TCustomForm* F) -> Integer {
+    auto* dlg = dynamic_cast<TfrmTableRC*>(F);
+    if (!dlg) return mrCancel;
+    ProcessMessages();
+    QTest::keyClicks(KeyboardWidget(), "12");
+    PressTab();
+    QTest::keyClicks(KeyboardWidget(), "7");
+    QTest::keyClick(KeyboardWidget(), Qt::Key_Return);
+    return dlg->GetModalResult() == mrOk ? mrOk : mrCancel;
+  };
+  Click(u"menFileNew");
+  EXPECT_EQ(G->GetRows(), 12);
+  EXPECT_EQ(G->GetCols(), 7);
 }
 
 TEST_F(FileCommands, NewTakesEmptyCountsAndRefusesThoseTheGridWouldPassOver) {
