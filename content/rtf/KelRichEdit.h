@@ -266,8 +266,10 @@ class KELBOX_API TRichEditStrings {
   // the format; EOutOfResources when the stream fails.
   void SaveToStream(TStream* Stream) const;
   // The file's extension picks the format for the call ("txt" plain text,
-  // "rtf" rich text, or as registered, with its converter); the format is
-  // kept.
+  // "rtf" rich text, or as registered); the format is kept. Without a
+  // converter yet, a matched format's converter becomes the list's own and
+  // stays for later files and streams; without a match a temporary one of
+  // the control's default converter serves.
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
   TStreamFormat GetStreamFormat() const { return FFormat; }
