@@ -240,6 +240,18 @@ TEST(RichEditLinesStream, AMatchedFormatsConverterStaysAndTheDefaultServesTheRes
   std::remove("/tmp/kelbox_richlines_keep_test.dat");
 }
 
+// A line longer than a 4096-character line buffer reads back whole: cut
+// to the buffer, a Get / Put round trip would lose its end.
+TEST(RichEditLinesStream, ALongLineReadsBackWhole) {
+  TKelRichEdit r(nullptr);
+  const String line(5000, u'x');
+  r.GetLines()->Add(u"short");
+  r.GetLines()->Add(line + u"end");
+  EXPECT_EQ(r.GetLines()->Get(1).size(), 5003u);
+  r.GetLines()->Put(1, r.GetLines()->Get(1));
+  EXPECT_EQ(r.GetLines()->Get(1), line + u"end");
+}
+
 // Part of a paragraph streams out with the paragraph's format.
 TEST(RichEditLinesStream, ASelectionKeepsItsParagraphsFormat) {
   TKelRichEdit r(nullptr);
