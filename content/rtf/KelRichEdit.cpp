@@ -37,6 +37,9 @@ TKelCustomRichEdit::TKelCustomRichEdit(TComponent* AOwner)
   SetBounds(GetLeft(), GetTop(), 185, 89);
   SetSelectionBar(true);
   SetWordSelection(true);
+  // URLs show as links from the start; the look is drawn, not stored, so
+  // the content saves as it would without it.
+  SetAutoURLDetect(true);
   // A tab stop of its form, which Tab leaves as it leaves a memo.
   SetTabStop(true);
   SetWantTabs(false);
