@@ -190,7 +190,7 @@ TEST(GifCoder, DecoderRefusesCrafted) {
 
 // A code the table does not hold yet reads as the last string and its
 // first character, however far past the next free code it lies; the first
-// code after a clear is its own pixel.
+// code after a clear is its own pixel, unless it is the end code.
 TEST(GifCoder, CodesPastTheTableDecodeAsTheLastStringAgain) {
   struct Case {
     const char* Name;
@@ -201,6 +201,8 @@ TEST(GifCoder, CodesPastTheTableDecodeAsTheLastStringAgain) {
       {"code beyond table", {0x02, 0x02, 0xCC, 0x01, 0x00}, {1, 1, 1, 0, 0}},
       // clear, then the string code 6 as first code
       {"string code first", {0x02, 0x01, 0x34, 0x00}, {6}},
+      // clear, then the end code: the end, not a pixel of value 5
+      {"end right after a clear", {0x02, 0x01, 0x2C, 0x00}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
