@@ -53,6 +53,9 @@ enum TBandType : uint8_t {
 // The printing unit's cell-attribute record.
 class TPrintCellData : public TCellData {};
 
+// The money value an ANSI text spells, or Default when it spells no number.
+KELBOX_API Currency TextToCurrencyDef(const AnsiString& Text, Currency Default);
+
 using TPrintTextEvent = std::function<void(TObject* Sender, Integer PageNo, String& Text)>;
 using TPrintUserControlEvent = std::function<void(TObject* Sender, TWinControl* AControl, Boolean& NeedPrint)>;
 using TPrintPageEvent = std::function<void(TObject* Sender, Integer PageNo, Integer PageCount)>;
@@ -776,9 +779,6 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   void JobWndProc(TMessage& Message);
   // InternalPrint without its finish events: false when the job failed.
   Boolean RunPages(Boolean Flag);
-  // The report title on one line with its page macros expanded as the
-  // first sheet's title band shows them.
-  String FirstSheetTitle();
   // Ends the document, or aborts it when the job failed or was cancelled.
   void EndDocument(Boolean Ok);
   // Printing off, then OnPrintFinish and OnPrintReport.

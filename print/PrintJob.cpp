@@ -19,19 +19,6 @@ namespace {
 
 constexpr UINT WM_PRINTREPORT = WM_USER + 1;
 
-// The title the report's first page shows, on one line: each run of line
-// breaks and blanks becomes one space.
-String OneLine(const String& Text) {
-  String line;
-  for (const char16_t c : Text) {
-    const bool blank = c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';
-    if (!blank) line += c;
-    else if (!line.empty() && line.back() != u' ') line += u' ';
-  }
-  if (!line.empty() && line.back() == u' ') line.pop_back();
-  return line;
-}
-
 // Gives the report's paper, bin and orientation to the printer; nothing
 // without one.
 void WritePaper(Integer PaperSize, SmallInt Bin, TPrinterOrientation Orientation, Integer Width, Integer Height) {
@@ -44,20 +31,6 @@ void WritePaper(Integer PaperSize, SmallInt Bin, TPrinterOrientation Orientation
 }
 
 }  // namespace
-
-String TKelPrint::FirstSheetTitle() {
-  // The numbers the title band's macros take on the first sheet: in record
-  // mode the sheet within the first record and that record's sheets.
-  Integer page = 1, pages = GetPageCount();
-  if (OnGetRecordCount && OnPrintRecord) {
-    const auto found = PageRecordInfo.find(1);
-    if (found != PageRecordInfo.end()) {
-      page = found->second.PageInRecord;
-      pages = found->second.RecordPageCount;
-    }
-  }
-  return OneLine(ReplaceText(FTitle->GetText(), 1, page, pages));
-}
 
 void TKelPrint::PrintReport() { _PrintReport(); }
 
@@ -246,12 +219,9 @@ void TKelPrint::_PrintReport() {
     // Paginated before the document begins, so that a selection holding
     // no page begins no document (a printer would feed a blank sheet).
     const Integer pages = GetPageCount();
-    // A PDF is shown by its title: the report's own as its first sheet
-    // shows it (the printer falls back on the file's name), never a GUID,
-    // which only names a queued job.
-    printer->SetTitle(!FDocumentName.empty()                  ? FDocumentName
-                      : !printer->GetOutputFileName().empty() ? FirstSheetTitle()
-                                                              : NewDocumentName());
+    // A job without a name of its own gets a fresh GUID, so that two
+    // unnamed jobs never share a title in a queue or a PDF's properties.
+    printer->SetTitle(!FDocumentName.empty() ? FDocumentName : NewDocumentName());
     if (!ranges.SelectsAny(pages, FPrintPages == pgAll ? 0 : FPrintPages == pgOdd ? 1 : 2)) {
       FJobError = u"Nothing was printed: no page of the report's " + IntToStr(pages) + u" is among the pages asked for";
       FinishJob();

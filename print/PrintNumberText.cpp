@@ -4,10 +4,16 @@
 // are those printing resolves: the cell-data handler's record of the cell
 // being printed wins over the cell or its column. The handler is asked
 // here afresh, so the text comes out the same whoever calls.
+#include "grid/cellmodel/NumericText.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "print/KelPrint.h"
 
 namespace kelbox {
+
+Currency TextToCurrencyDef(const AnsiString& Text, Currency Default) {
+  Currency value;
+  return TryStrToCurr(AnsiToString(Text), value) ? value : Default;
+}
 
 void TKelPrint::AddThousandSept(TCellInfo* Cell, String& Text) {
   if (!FKelGrid || !Cell) return;
@@ -16,8 +22,15 @@ void TKelPrint::AddThousandSept(TCellInfo* Cell, String& Text) {
 
 void TKelPrint::AddEmptyCellThousandSept(Integer Row, Integer Col, TKelColumn* Column, String& Text) {
   if (!FKelGrid || !Column) return;
-  // A Chinese money text that is no number prints as zero here as for a
-  // cell object: one unreadable value must not abort the whole print job.
+  // A position without a cell object reads its Chinese money strictly: a
+  // text that is no number raises the conversion error, which the print
+  // job turns into an aborted job rather than a page of zero amounts.
+  const TValueType type = Column->GetValueType();
+  if (!Text.empty() && (type == vtChineseLongCurr || type == vtChineseShortCurr)) {
+    const Currency value = StrToCurr(Text);
+    Text = type == vtChineseLongCurr ? ChineseFullMoney(value) : ChineseMoney(value);
+    return;
+  }
   FKelGrid->AddEmptyCellThousandSept(Row, Col, Column, Text, nullptr);
 }
 

@@ -103,15 +103,14 @@ void GIFDecompress(TStream* Stream, Byte* Data, int32_t Width, int32_t Height, b
     out = scan.data();
   }
 
-  uint16_t prefix[MaxCodes];
-  Byte suffix[MaxCodes];
+  // Codes not yet defined read as prefix 0 and suffix 0, so that an invalid
+  // code in damaged data walks a short, defined chain.
+  uint16_t prefix[MaxCodes] = {};
+  Byte suffix[MaxCodes] = {};
   Byte stack[MaxCodes + 1];
   const int32_t ClearCode = 1 << MinCodeSize;
   const int32_t EOFCode = ClearCode + 1;
-  for (int32_t i = 0; i < ClearCode; ++i) {
-    prefix[i] = 0;
-    suffix[i] = static_cast<Byte>(i);
-  }
+  for (int32_t i = 0; i < ClearCode; ++i) suffix[i] = static_cast<Byte>(i);
   int32_t CodeSize = MinCodeSize + 1;
   int32_t Limit = 2 * ClearCode;
   int32_t FreeCode = ClearCode + 2;
@@ -131,17 +130,18 @@ void GIFDecompress(TStream* Stream, Byte* Data, int32_t Width, int32_t Height, b
       continue;
     }
     if (OldCode < 0) {
-      // The first code after a clear has no string before it.
-      if (code >= ClearCode) GIFError("Invalid code in GIF data");
+      // The first code after a clear has no string before it: it is its own
+      // pixel (its low byte, should damaged data name a table code).
       First = static_cast<Byte>(code);
       out[pos++] = First;
       OldCode = code;
       continue;
     }
-    if (code > FreeCode || (code == FreeCode && FreeCode >= MaxCodes)) GIFError("Invalid code in GIF data");
     const int32_t in = code;
     int32_t sp = 0;
-    if (code == FreeCode) {
+    // A code not in the table yet is the last string and its first
+    // character; damaged data that names one further on reads the same way.
+    if (code >= FreeCode) {
       stack[sp++] = First;
       code = OldCode;
     }

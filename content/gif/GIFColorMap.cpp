@@ -89,10 +89,10 @@ void TGIFColorMap::SetColor(int32_t Index, TColor Color) {
   Changed();
 }
 
-void TGIFColorMap::SaveToStream(TStream* Stream, int32_t Used) const {
+void TGIFColorMap::SaveToStream(TStream* Stream) const {
   if (FCount == 0) return;
   Stream->WriteBuffer(FColorMap.get(), int64_t(FCount) * 3);
-  const int32_t full = int32_t(1) << Colors2bpp(StoredCount(Used));
+  const int32_t full = int32_t(1) << GetBitsPerPixel();
   static const Byte black[3] = {0, 0, 0};
   for (int32_t i = FCount; i < full; ++i) Stream->WriteBuffer(black, 3);
 }

@@ -44,14 +44,9 @@ class KELBOX_API TGIFColorMap : public TPersistent {
   const TGIFColor& Entry(int32_t Index) const { return FColorMap[Index]; }
   int32_t GetBitsPerPixel() const { return Colors2bpp(FCount); }
 
-  // The entries a stored table holds for pixels naming indexes below Used:
-  // the map's own and, past them, black, the colour an index beyond the map
-  // is drawn in, so that what a picture shows is what it stores. An empty
-  // map stores no table at all.
-  int32_t StoredCount(int32_t Used) const { return FCount > 0 ? std::clamp(Used, FCount, 256) : 0; }
-  // The entries padded with black to the power-of-two size the header
-  // announces for StoredCount(Used).
-  void SaveToStream(TStream* Stream, int32_t Used = 0) const;
+  // The entries padded with black to the power-of-two size the packed
+  // fields announce (GetBitsPerPixel); an empty map stores nothing.
+  void SaveToStream(TStream* Stream) const;
   void LoadFromStream(TStream* Stream, int32_t Count);
   void ImportPalette(HPALETTE Palette);
   void ImportColorMap(const TGIFColor* Map, int32_t Count);

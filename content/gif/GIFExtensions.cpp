@@ -13,6 +13,7 @@ namespace {
 struct TExtRegistration {
   Byte Label;
   TGIFExtensionClass Class;
+  bool Refine = false;  // the application class, refined by FindSubExtension
 };
 struct TAppRegistration {
   TGIFApplicationRec Ident;
@@ -36,7 +37,7 @@ std::vector<TExtRegistration>& ExtRegistry() {
       {0xF9, ClassOf<TGIFGraphicControlExtension>()},
       {0xFE, ClassOf<TGIFCommentExtension>()},
       // application blocks are refined by their identification
-      {0xFF, nullptr},
+      {0xFF, TGIFApplicationExtension::Class(), true},
   };
   return list;
 }
@@ -107,12 +108,8 @@ void TGIFExtension::RegisterExtension(Byte Label, TGIFExtensionClass Class) {
 
 TGIFExtensionClass TGIFExtension::FindExtension(TStream* Stream) {
   const int64_t start = Stream->GetPosition();
-  Byte head[2];
-  if (Stream->Read(head, 2) != 2) {
-    Stream->SetPosition(start);
-    return nullptr;
-  }
-  const Byte label = head[1];
+  const int label = ReadByteOrEnd(Stream);
+  if (label < 0) return nullptr;
   TGIFExtensionClass result;
   bool found = false;
   const auto& list = ExtRegistry();
@@ -120,12 +117,16 @@ TGIFExtensionClass TGIFExtension::FindExtension(TStream* Stream) {
     if (it->Label == label) {
       found = true;
       result = it->Class;
+      // Only the application class refines its answer; the classes it
+      // answers with answer themselves.
+      if (it->Refine) result = TGIFApplicationExtension::FindSubExtension(Stream);
       break;
     }
-  if (found && label == 0xFF && !result) result = TGIFApplicationExtension::FindSubExtension(Stream);
   if (!found) {
     // Blocks of labels we do not know are kept whole and written back.
-    result = [label](TGIFSubImage* S) -> TGIFExtension* { return new TGIFUnknownExtension(S, label); };
+    result = [label](TGIFSubImage* S) -> TGIFExtension* {
+      return new TGIFUnknownExtension(S, static_cast<Byte>(label));
+    };
   }
   Stream->SetPosition(start);
   return result;
@@ -243,18 +244,25 @@ void TGIFApplicationExtension::RegisterExtension(const TGIFApplicationRec& AIden
   AppRegistry().push_back({AIdent, std::move(Class)});
 }
 
+TGIFExtensionClass TGIFApplicationExtension::Class() { return ClassOf<TGIFApplicationExtension>(); }
+
 TGIFExtensionClass TGIFApplicationExtension::FindSubExtension(TStream* Stream) {
+  const int64_t start = Stream->GetPosition();
   const int size = ReadByteOrEnd(Stream);
   TGIFApplicationRec id{};
-  // Too short to carry an identification: kept as a block of plain sub-blocks.
-  if (size < 10) return [](TGIFSubImage* S) -> TGIFExtension* { return new TGIFUnknownExtension(S, 0xFF); };
   if (size == 11 && Stream->Read(id.data(), 11) == 11) {
     const auto& list = AppRegistry();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
       if (it->Ident == id) return it->Class;
+    return ClassOf<TGIFUnknownAppExtension>();
   }
-  // Anything else is kept as an opaque application block.
-  return ClassOf<TGIFUnknownAppExtension>();
+  if (size == 10) {
+    // A ten-byte identification cut short names no kind of block at all.
+    if (Stream->Read(id.data(), 10) != 10) return nullptr;
+    return ClassOf<TGIFUnknownAppExtension>();
+  }
+  Stream->SetPosition(start);
+  return Class();
 }
 
 void TGIFApplicationExtension::SaveBody(TStream* Stream) {
@@ -281,8 +289,8 @@ void TGIFApplicationExtension::LoadBody(TStream* Stream) {
   LoadData(Stream);
 }
 
-void TGIFUnknownAppExtension::SaveData(TStream* Stream) { WriteBlocks(Stream, FBlocks); }
-void TGIFUnknownAppExtension::LoadData(TStream* Stream) { ReadBlocks(Stream, FBlocks); }
+void TGIFApplicationExtension::SaveData(TStream* Stream) { WriteBlocks(Stream, FBlocks); }
+void TGIFApplicationExtension::LoadData(TStream* Stream) { ReadBlocks(Stream, FBlocks); }
 
 TGIFAppExtNSLoop::TGIFAppExtNSLoop(TGIFSubImage* SubImage) : TGIFApplicationExtension(SubImage) {
   FIdent = Ident("NETSCAPE2.0");
@@ -329,9 +337,9 @@ void TGIFExtensionList::LoadFromStream(TStream* Stream, TGIFSubImage* Parent) {
       Parent->Warning(gsWarning, u"Invalid extension introducer");
       break;
     }
-    Stream->Seek(-1, soCurrent);
     TGIFExtensionClass cls = TGIFExtension::FindExtension(Stream);
     if (!cls) GIFError("Unknown extension type");
+    Stream->Seek(-1, soCurrent);
     std::unique_ptr<TGIFExtension> ext(cls(Parent));
     ext->LoadFromStream(Stream);
     Add(ext.release());

@@ -34,8 +34,10 @@ class KELBOX_API TGIFExtension : public TGIFItem {
 
   // A later registration of a label wins.
   static void RegisterExtension(Byte Label, TGIFExtensionClass Class);
-  // The class for the block at the stream's position (the position is kept);
-  // an empty function when the label is not registered. End of stream: empty.
+  // The class for the block whose label byte is at the stream's position
+  // (right after its "!"); the position is kept. End of stream: empty. An
+  // application block is refined by FindSubExtension; a label nobody
+  // registered gets a class that keeps the block as it is.
   static TGIFExtensionClass FindExtension(TStream* Stream);
 
  protected:
@@ -122,6 +124,11 @@ class KELBOX_API TGIFCommentExtension : public TGIFExtension {
   TGIFStrings FText;
 };
 
+// One data sub-block as read.
+struct TGIFBlock {
+  std::vector<Byte> FData;
+};
+
 using TGIFApplicationRec = std::array<Byte, 11>;  // 8 identifier bytes, 3 authentication bytes
 
 class KELBOX_API TGIFApplicationExtension : public TGIFExtension {
@@ -135,34 +142,35 @@ class KELBOX_API TGIFApplicationExtension : public TGIFExtension {
   const TGIFApplicationRec& GetIdent() const { return FIdent; }
 
   static void RegisterExtension(const TGIFApplicationRec& Ident, TGIFExtensionClass Class);
-  // The class of the application block whose size byte is next in the stream.
+  // The class of the application block whose size byte is next in the
+  // stream. Size 11 with its identification: the class registered for it,
+  // else TGIFUnknownAppExtension (stream after the identification). Size
+  // 10 with ten bytes: TGIFUnknownAppExtension; fewer: empty (an unknown
+  // extension type). Any other size, or too few bytes: the stream is put
+  // back before the size byte and the answer is this class itself.
   static TGIFExtensionClass FindSubExtension(TStream* Stream);
+  // This class itself, as FindSubExtension answers it.
+  static TGIFExtensionClass Class();
+  const std::vector<TGIFBlock>& GetBlocks() const { return FBlocks; }
 
  protected:
   void SaveBody(TStream* Stream) override;
+  // A size below 10 raises "Unsupported Application Extension block size".
   void LoadBody(TStream* Stream) override;
-  virtual void SaveData(TStream* Stream) = 0;
-  virtual void LoadData(TStream* Stream) = 0;
+  // The data sub-blocks after the identification. Read as a block of no
+  // known kind, they are kept as they are and written back.
+  virtual void SaveData(TStream* Stream);
+  virtual void LoadData(TStream* Stream);
   TGIFApplicationRec FIdent;
-};
 
-// One data sub-block as read.
-struct TGIFBlock {
-  std::vector<Byte> FData;
+ private:
+  std::vector<TGIFBlock> FBlocks;
 };
 
 // An application block the codec does not interpret, kept for writing back.
 class KELBOX_API TGIFUnknownAppExtension : public TGIFApplicationExtension {
  public:
   using TGIFApplicationExtension::TGIFApplicationExtension;
-  const std::vector<TGIFBlock>& GetBlocks() const { return FBlocks; }
-
- protected:
-  void SaveData(TStream* Stream) override;
-  void LoadData(TStream* Stream) override;
-
- private:
-  std::vector<TGIFBlock> FBlocks;
 };
 
 // The animation loop block ("NETSCAPE2.0" or "ANIMEXTS1.0").

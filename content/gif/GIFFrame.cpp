@@ -188,14 +188,12 @@ int32_t TGIFSubImage::GetIndexesUsed() const {
   return int32_t(high) + 1;
 }
 
-void TGIFSubImage::Prepare() { Prepare(GetIndexesUsed()); }
-
-void TGIFSubImage::Prepare(int32_t Used) {
+void TGIFSubImage::Prepare() {
   Byte& pack = FImageDescriptor.PackedFields;
   if (FColorMap->GetCount() > 0) {
     pack = 0x80;
     if (FColorMap->GetOptimized()) pack |= 0x20;
-    pack |= static_cast<Byte>((Colors2bpp(FColorMap->StoredCount(Used)) - 1) & 7);
+    pack |= static_cast<Byte>((FColorMap->GetBitsPerPixel() - 1) & 7);
   } else {
     pack &= 0x58;
   }
@@ -206,11 +204,10 @@ void TGIFSubImage::SaveToStream(TStream* Stream) { SaveToStream(Stream, ImageBit
 void TGIFSubImage::SaveToStream(TStream* Stream, int32_t ImageBits) {
   FExtensions->SaveToStream(Stream);
   if (GetEmpty()) return;
-  const int32_t used = GetIndexesUsed();
-  Prepare(used);
+  Prepare();
   Stream->WriteBuffer(&FImageDescriptor, 10);
-  FColorMap->SaveToStream(Stream, used);
-  Compress(Stream, used, ImageBits);
+  FColorMap->SaveToStream(Stream);
+  Compress(Stream, ImageBits);
 }
 
 void TGIFSubImage::LoadFromStream(TStream* Stream) {
@@ -257,20 +254,21 @@ void TGIFSubImage::Decompress(TStream* Stream) {
                 [this](TGIFSeverity S, const String& M) { Warning(S, M); });
 }
 
-void TGIFSubImage::Compress(TStream* Stream) { Compress(Stream, GetIndexesUsed(), ImageBits()); }
+void TGIFSubImage::Compress(TStream* Stream) { Compress(Stream, ImageBits()); }
 
 int32_t TGIFSubImage::ImageBits() const { return GetImage() ? GetImage()->GetBitsPerPixel() : 8; }
 
-void TGIFSubImage::Compress(TStream* Stream, int32_t Used, int32_t ImageBits) {
+void TGIFSubImage::Compress(TStream* Stream, int32_t ImageBits) {
+  // A pixel must name an entry of the table it is drawn with: one beyond it
+  // fails with "Color not in color table" rather than being saved as a
+  // colour the picture never held.
   int32_t bpp, maxColor;
   if (FColorMap->GetCount() == 0) {
-    // The global table is stored to hold every index its frames name; with
-    // no table at all the pixels still need codes wide enough for them.
-    bpp = std::max(ImageBits, Colors2bpp(Used));
-    maxColor = 1 << bpp;
+    bpp = ImageBits;
+    maxColor = int32_t(1) << bpp;
   } else {
-    maxColor = FColorMap->StoredCount(Used);
-    bpp = Colors2bpp(maxColor);
+    maxColor = FColorMap->GetCount();
+    bpp = FColorMap->GetBitsPerPixel();
   }
   std::unique_ptr<TGIFEncoder> enc;
   if (GetImage() && GetImage()->GetCompression() == gcRLE) enc = std::make_unique<TRLEEncoder>();

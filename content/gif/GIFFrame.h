@@ -114,14 +114,11 @@ class KELBOX_API TGIFSubImage : public TGIFItem {
   friend class TGIFImageList;
   friend class TGIFLocalColorMap;
   friend class TColorMapOptimizer;
-  // The packed fields and the code stream for pixels that name indexes
-  // below Used (the local table is stored to hold them all). ImageBits: the
-  // image's bits per pixel, which the codes of a frame without a table of
-  // its own are as wide as; finding them looks at every frame, so the frame
-  // list finds them once for a whole save.
-  void Prepare(int32_t Used);
+  // ImageBits: the image's bits per pixel, which the codes of a frame
+  // without a table of its own are as wide as; finding them looks at every
+  // frame, so the frame list finds them once for a whole save.
   void SaveToStream(TStream* Stream, int32_t ImageBits);
-  void Compress(TStream* Stream, int32_t Used, int32_t ImageBits);
+  void Compress(TStream* Stream, int32_t ImageBits);
   int32_t ImageBits() const;
   void ImportBitmap(TBitmap* Source);
   // Any other graphic, through a bitmap of it; an icon's mask and a

@@ -54,20 +54,7 @@ TGIFVersion TGIFHeader::GetVersion() const {
   return FColorMap->GetOptimized() || FLogicalScreenDescriptor.AspectRatio != 0 ? gv89a : gv87a;
 }
 
-int32_t TGIFHeader::GlobalIndexesUsed() const {
-  TGIFImage* img = GetImage();
-  if (!img || FColorMap->GetCount() == 0 || FColorMap->GetCount() == 256) return 0;
-  int32_t used = 0;
-  for (int32_t i = 0; i < img->GetImages()->Count(); ++i) {
-    TGIFSubImage* s = img->GetImages()->Images(i);
-    if (s->GetActiveColorMap() == FColorMap.get()) used = std::max(used, s->GetIndexesUsed());
-  }
-  return used;
-}
-
-void TGIFHeader::Prepare() { Prepare(GlobalIndexesUsed()); }
-
-void TGIFHeader::Prepare(int32_t Used) {
+void TGIFHeader::Prepare() {
   Byte pack = 0;
   if (FColorMap->GetCount() > 0) {
     pack = 0x80;
@@ -77,7 +64,7 @@ void TGIFHeader::Prepare(int32_t Used) {
   const int32_t res = img ? img->GetColorResolution() : GetColorResolution();
   const int32_t bpp = img ? img->GetBitsPerPixel() : GetBitsPerPixel();
   // The size exponent must announce the table actually written.
-  const int32_t tableBits = FColorMap->GetCount() > 0 ? Colors2bpp(FColorMap->StoredCount(Used)) : bpp;
+  const int32_t tableBits = FColorMap->GetCount() > 0 ? FColorMap->GetBitsPerPixel() : bpp;
   pack |= static_cast<Byte>((res * 16) & 0x70);
   pack |= static_cast<Byte>((tableBits - 1) & 7);
   FLogicalScreenDescriptor.PackedFields = pack;
@@ -87,10 +74,9 @@ void TGIFHeader::SaveToStream(TStream* Stream) {
   const TGIFVersion v = GetImage() ? GetImage()->GetVersion() : GetVersion();
   if (v == gvUnknown) GIFError("Unsupported GIF version");
   Stream->WriteBuffer(v == gv89a ? "GIF89a" : "GIF87a", 6);
-  const int32_t used = GlobalIndexesUsed();
-  Prepare(used);
+  Prepare();
   Stream->WriteBuffer(&FLogicalScreenDescriptor, 7);
-  if (FLogicalScreenDescriptor.PackedFields & 0x80) FColorMap->SaveToStream(Stream, used);
+  if (FLogicalScreenDescriptor.PackedFields & 0x80) FColorMap->SaveToStream(Stream);
 }
 
 void TGIFHeader::LoadFromStream(TStream* Stream) {

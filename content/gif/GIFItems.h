@@ -122,11 +122,6 @@ class KELBOX_API TGIFHeader : public TGIFItem {
   Byte GetPackedFields() const { return FLogicalScreenDescriptor.PackedFields; }
 
  private:
-  // One more than the highest index named by the pixels of the frames that
-  // draw with the global map (0 when that cannot exceed the map).
-  int32_t GlobalIndexesUsed() const;
-  void Prepare(int32_t Used);
-
   TLogicalScreenDescriptor FLogicalScreenDescriptor;
   std::unique_ptr<TGIFGlobalColorMap> FColorMap;
 };

@@ -177,8 +177,9 @@ HPALETTE TMetafileEn::GetPalette() const {
   if (FImage->FPalette) return FImage->FPalette;
   UINT count = GetEnhMetaFilePaletteEntries(FImage->FHandle, 0, nullptr);
   if (count == 0 || count == GDI_ERROR) return nullptr;
-  // A logical palette holds at most 256 entries.
-  count = std::min<UINT>(count, 256);
+  // A count beyond a logical palette's 256 entries keeps its low byte, so the
+  // palette never asks for more entries than the record holds.
+  if (count > 256) count &= 255;
   std::vector<uint8_t> block(sizeof(LOGPALETTE) + count * sizeof(PALETTEENTRY));
   auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
   lp->palVersion = 0x300;

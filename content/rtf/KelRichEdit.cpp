@@ -37,6 +37,9 @@ TKelCustomRichEdit::TKelCustomRichEdit(TComponent* AOwner)
   SetBounds(GetLeft(), GetTop(), 185, 89);
   SetSelectionBar(true);
   SetWordSelection(true);
+  // URLs show as links from the start; the look is drawn, not stored, so
+  // the content saves as it would without it.
+  SetAutoURLDetect(true);
   // A tab stop of its form, which Tab leaves as it leaves a memo.
   SetTabStop(true);
   SetWantTabs(false);
@@ -380,6 +383,18 @@ std::string TKelCustomRichEdit::WriteRichText(bool Selection, bool NoObjects) {
     c.setPosition(e, QTextCursor::KeepAnchor);
     QTextCursor(&part).insertFragment(c.selection());
     part.setDefaultFont(source->defaultFont());
+    // A selection that starts or ends inside a paragraph keeps that
+    // paragraph's format (alignment, indents, spacing), as whole ones do.
+    const QTextBlock first = source->findBlock(s), last = source->findBlock(e);
+    if (first.isValid() && last.isValid() && part.blockCount() == last.blockNumber() - first.blockNumber() + 1) {
+      QTextBlock from = first;
+      for (QTextBlock to = part.begin(); to.isValid() && from.isValid(); to = to.next(), from = from.next()) {
+        // the list a block belongs to is the copy's own
+        QTextBlockFormat f = from.blockFormat();
+        f.setObjectIndex(to.blockFormat().objectIndex());
+        QTextCursor(to).setBlockFormat(f);
+      }
+    }
     if (NoObjects) {
       // each embedded object becomes a space
       std::vector<int> objects;

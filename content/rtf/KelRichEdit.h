@@ -266,8 +266,10 @@ class KELBOX_API TRichEditStrings {
   // the format; EOutOfResources when the stream fails.
   void SaveToStream(TStream* Stream) const;
   // The file's extension picks the format for the call ("txt" plain text,
-  // "rtf" rich text, or as registered, with its converter); the format is
-  // kept.
+  // "rtf" rich text, or as registered); the format is kept. Without a
+  // converter yet, a matched format's converter becomes the list's own and
+  // stays for later files and streams; without a match a temporary one of
+  // the control's default converter serves.
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
   TStreamFormat GetStreamFormat() const { return FFormat; }
@@ -437,9 +439,9 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   // Enter breaks the paragraph (WantReturns on at first).
 
   // URLs in the text become links (see TCustomRichEditCtl); a click on one
-  // fires OnURLClick with its text. Off at first: a found link takes the
-  // link look (blue, underlined) into the content, so a control that found
-  // links would save rich text other than what it loaded.
+  // fires OnURLClick with its text. On at first: a found link is shown
+  // blue and underlined, a look drawn over the text and never stored, so
+  // the content saves the same rich text with detection on or off.
   bool GetAutoURLDetect() const { return TCustomRichEditCtl::GetAutoURLDetect(); }
   void SetAutoURLDetect(bool Value) { TCustomRichEditCtl::SetAutoURLDetect(Value); }
   void SetOnURLClick(TRichEditURLClickEvent E) { FOnURLClick = std::move(E); }

@@ -262,9 +262,13 @@ struct TConversionFormat {
   TConversionClass Class;
 };
 
+TConversionClass PlainConversion() {
+  return [] { return std::make_unique<TConversion>(); };
+}
+
 // Head first: a later registration of an extension wins.
 std::vector<TConversionFormat>& ConversionFormats() {
-  static std::vector<TConversionFormat> formats{{u"rtf", false, {}}, {u"txt", true, {}}};
+  static std::vector<TConversionFormat> formats{{u"txt", true, PlainConversion()}, {u"rtf", false, PlainConversion()}};
   return formats;
 }
 
@@ -291,13 +295,16 @@ struct TFormatFor {
 
 void TKelCustomRichEdit::RegisterConversionFormat(const String& AExtension, bool APlainText, TConversionClass AClass) {
   auto& formats = ConversionFormats();
-  formats.insert(formats.begin(), TConversionFormat{LowerCase(AExtension), APlainText, std::move(AClass)});
+  formats.insert(formats.begin(),
+                 TConversionFormat{LowerCase(AExtension), APlainText, AClass ? std::move(AClass) : PlainConversion()});
 }
 
 void TRichEditStrings::LoadFromFile(const String& FileName) {
   TFileStream f(FileName, fmOpenRead | fmShareDenyWrite);
+  // A matched format's converter becomes the list's own and stays, for
+  // streams as well; only without a match does the default one serve.
   const TConversionFormat* match = FormatForFile(FileName);
-  if (!FConverter && match && match->Class) FConverter = match->Class();
+  if (!FConverter && match) FConverter = match->Class();
   TFormatFor hold(FFormat, match);
   LoadFromStream(&f);
 }
@@ -305,7 +312,7 @@ void TRichEditStrings::LoadFromFile(const String& FileName) {
 void TRichEditStrings::SaveToFile(const String& FileName) const {
   auto* self = const_cast<TRichEditStrings*>(this);
   const TConversionFormat* match = FormatForFile(FileName);
-  if (!FConverter && match && match->Class) self->FConverter = match->Class();
+  if (!FConverter && match) self->FConverter = match->Class();
   TFormatFor hold(self->FFormat, match);
   AtomicSaveToFile(FileName, [this](TStream& f) { SaveToStream(&f); });
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/rtf/RtfFormat.h"
+#include "platform/controls/RichEdit.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -426,6 +427,15 @@ class TRtfWriter {
     // The runs of a field are its result: the field is written around them.
     QString field;
     int fieldId = 0;
+    // Text the control marked as a found link is written as the text
+    // around it is: the mark is the control's, not the content's, so the
+    // same text writes the same runs whether links were found or not.
+    QTextCharFormat runFormat;
+    QString runText;
+    const auto flush = [&] {
+      if (!runText.isEmpty()) Run(out, runFormat, runText);
+      runText.clear();
+    };
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextCharFormat f = it.fragment().charFormat();
       QString inst = f.stringProperty(rpFieldInst);
@@ -433,6 +443,7 @@ class TRtfWriter {
         inst = QStringLiteral("HYPERLINK \"%1\"").arg(f.anchorHref());
       const int id = f.intProperty(rpFieldId);
       if (inst != field || id != fieldId) {
+        flush();
         if (!field.isEmpty()) out += "}}";
         if (!inst.isEmpty()) {
           out += "{\\field{\\*\\fldinst ";
@@ -442,9 +453,28 @@ class TRtfWriter {
         field = inst;
         fieldId = id;
       }
-      Fragment(out, it.fragment());
+      if (f.isImageFormat() || f.hasProperty(rpFootnoteGroup)) {
+        flush();
+        Fragment(out, it.fragment());
+        continue;
+      }
+      const QTextCharFormat own = f.boolProperty(rcpAutoLink) ? WithoutFoundLink(f) : f;
+      if (!runText.isEmpty() && own != runFormat) flush();
+      if (runText.isEmpty()) runFormat = own;
+      runText += it.fragment().text();
     }
+    flush();
     if (!field.isEmpty()) out += "}}";
+  }
+
+  // A run of text in one format.
+  void Run(std::string& out, const QTextCharFormat& f, const QString& Text) {
+    int cp = 0;
+    out += '{';
+    CharProps(out, f, cp);
+    out += ' ';
+    AppendText(out, Text, cp);
+    out += '}';
   }
 
   void CharProps(std::string& out, const QTextCharFormat& f, int& CodePage) {

@@ -61,30 +61,16 @@ int CCheck(int code) {
   return code;
 }
 
-[[noreturn]] void Damaged(const z_stream& z) {
-  std::string text = "Compressed data is damaged";
-  if (z.msg != nullptr) {
-    text += ": ";
-    text += z.msg;
-  }
-  throw EDecompressionError(text);
-}
+// Every failure of the compressed data (damaged, cut short, or holding a
+// size other than the one asked for) raises the same plain "error", as zlib
+// failures always have here; callers tell them apart by where they arose.
+[[noreturn]] void DataError() { throw EDecompressionError("error"); }
 
-[[noreturn]] void Truncated() { throw EDecompressionError("Compressed data ends too soon"); }
-
-// A whole-buffer inflate is handed one zlib stream: bytes left over after
-// its end are not part of it, and taking the buffer as read would hide
-// whatever was appended or spliced behind it.
-void CheckNothingAfter(const z_stream& z) {
-  if (z.avail_in > 0)
-    throw EDecompressionError("Compressed data is followed by " + std::to_string(z.avail_in) +
-                              " bytes that are not part of it");
-}
-
-// Any code below 0 other than a lack of buffer space, and a request for a
-// preset dictionary (which this format never uses), mean damaged input.
-int DCheck(int code, const z_stream& z) {
-  if (code == Z_NEED_DICT || (code < 0 && code != Z_BUF_ERROR)) Damaged(z);
+// Any code below 0 other than a lack of buffer space is a failure; so is a
+// request for a preset dictionary, which this format never uses and which
+// would otherwise have inflate answer the same forever.
+int DCheck(int code) {
+  if (code == Z_NEED_DICT || (code < 0 && code != Z_BUF_ERROR)) DataError();
   return code;
 }
 
@@ -200,26 +186,22 @@ bool TDecompressionStream::FillInput() {
 void TDecompressionStream::ReadHeader() {
   uint8_t h[2];
   for (uint8_t& b : h) {
-    if (FZRec.avail_in == 0 && !FillInput()) Truncated();
+    if (FZRec.avail_in == 0 && !FillInput()) DataError();
     b = *FZRec.next_in++;
     --FZRec.avail_in;
   }
   FHeaderRead = true;
   // The checks and their order are zlib's own, so that either way of
   // summing refuses the same headers.
-  const char* problem = nullptr;
-  if (((h[0] << 8) | h[1]) % 31 != 0) problem = "incorrect header check";
-  else if ((h[0] & 0x0F) != Z_DEFLATED) problem = "unknown compression method";
-  else if ((h[0] >> 4) + 8 > MAX_WBITS) problem = "invalid window size";
-  if (problem != nullptr) throw EDecompressionError(std::string("Compressed data is damaged: ") + problem);
-  // A preset dictionary, which nothing here ever uses.
-  if ((h[1] & 0x20) != 0) throw EDecompressionError("Compressed data is damaged");
+  const bool problem = ((h[0] << 8) | h[1]) % 31 != 0 || (h[0] & 0x0F) != Z_DEFLATED || (h[0] >> 4) + 8 > MAX_WBITS;
+  // A preset dictionary, which nothing here ever uses, fails too.
+  if (problem || (h[1] & 0x20) != 0) DataError();
 }
 
 uint32_t TDecompressionStream::ReadStoredAdler() {
   uint32_t stored = 0;
   for (int i = 0; i < 4; ++i) {
-    if (FZRec.avail_in == 0 && !FillInput()) Truncated();
+    if (FZRec.avail_in == 0 && !FillInput()) DataError();
     stored = (stored << 8) | *FZRec.next_in++;
     --FZRec.avail_in;
   }
@@ -233,18 +215,11 @@ int32_t TDecompressionStream::Read(void* Buffer, int32_t Count) {
   if (FStrm->GetPosition() != FStrmPos) FStrm->SetPosition(FStrmPos);
   if (FCallerSums && !FHeaderRead) ReadHeader();
   while (FZRec.avail_out > 0) {
-    bool sourceEmpty = false;
-    if (FZRec.avail_in == 0) {
-      if (FillInput()) Progress(this);
-      else sourceEmpty = true;  // inflate may still hold output of its own
-    }
-    int code = DCheck(inflate(&FZRec, Z_NO_FLUSH), FZRec);
-    if (code == Z_STREAM_END && FZRec.avail_out > 0)
-      throw EDecompressionError("Compressed data holds fewer bytes than were asked for");
-    if (code == Z_BUF_ERROR) {
-      if (sourceEmpty) Truncated();
-      Damaged(FZRec);
-    }
+    // An empty source may still leave inflate output of its own.
+    if (FZRec.avail_in == 0 && FillInput()) Progress(this);
+    // The end of the data, or of the source, before Count bytes came.
+    const int code = DCheck(inflate(&FZRec, Z_NO_FLUSH));
+    if ((code == Z_STREAM_END && FZRec.avail_out > 0) || code == Z_BUF_ERROR) DataError();
   }
   return Count;
 }
@@ -260,13 +235,10 @@ void TDecompressionStream::FinishInflating() {
     FZRec.avail_out = 1;
     bool sourceEmpty = false;
     if (FZRec.avail_in == 0) sourceEmpty = !FillInput();
-    int code = DCheck(inflate(&FZRec, Z_NO_FLUSH), FZRec);
-    if (FZRec.avail_out == 0) throw EDecompressionError("Compressed data holds more bytes than were announced");
+    const int code = DCheck(inflate(&FZRec, Z_NO_FLUSH));
+    if (FZRec.avail_out == 0) DataError();
     if (code == Z_STREAM_END) return;
-    if (code == Z_BUF_ERROR || sourceEmpty) {
-      if (sourceEmpty) Truncated();
-      Damaged(FZRec);
-    }
+    if (code == Z_BUF_ERROR || sourceEmpty) DataError();
   }
 }
 
@@ -279,7 +251,7 @@ void TDecompressionStream::Finish() {
 void TDecompressionStream::Finish(uint32_t Adler) {
   if (!FCallerSums) throw EDecompressionError(sInvalidStreamOp);
   FinishInflating();
-  if (ReadStoredAdler() != Adler) throw EDecompressionError("Compressed data is damaged: incorrect data check");
+  if (ReadStoredAdler() != Adler) DataError();
 }
 
 int32_t TDecompressionStream::Write(const void*, int32_t) { throw EDecompressionError(sInvalidStreamOp); }
@@ -355,12 +327,9 @@ void DecompressBuf(const void* InBuf, int32_t InBytes, int32_t OutEstimate, std:
   if (inflateInit(&z) < 0) throw EDecompressionError("error");
   try {
     for (;;) {
-      int code = DCheck(inflate(&z, Z_FINISH), z);
-      if (code == Z_STREAM_END) {
-        CheckNothingAfter(z);
-        break;
-      }
-      if (z.avail_out > 0) Truncated();  // all input used, output space left
+      // Bytes behind the end of the compressed data are not read.
+      if (DCheck(inflate(&z, Z_FINISH)) == Z_STREAM_END) break;
+      if (z.avail_out > 0) DataError();  // all input used, output space left
       if (size >= limit)
         throw EDecompressionError("Decompressed data would pass the limit of " + std::to_string(limit) + " bytes");
       // Grow by at least the step and at least half again, so that highly
@@ -388,12 +357,11 @@ int32_t DecompressToUserBuf(const void* InBuf, int32_t InBytes, void* OutBuf, in
                       static_cast<size_t>(BufSize));
   if (inflateInit(&z) < 0) throw EDecompressionError("error");
   try {
-    int code = DCheck(inflate(&z, Z_FINISH), z);
-    if (code != Z_STREAM_END) {
-      if (z.avail_out == 0) throw EDecompressionError(sTargetBufferTooSmall);
-      Truncated();
+    // One pass; bytes behind the end of the compressed data are not read.
+    if (DCheck(inflate(&z, Z_FINISH)) != Z_STREAM_END) {
+      if (z.avail_out == 0) throw EZlibError(sTargetBufferTooSmall);
+      DataError();
     }
-    CheckNothingAfter(z);
   } catch (...) {
     inflateEnd(&z);
     throw;

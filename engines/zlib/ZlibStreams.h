@@ -81,7 +81,7 @@ class KELBOX_API TDecompressionStream : public TCustomZlibStream {
   // Leaves Source right behind the compressed bytes that were consumed.
   ~TDecompressionStream() override;
 
-  // Produces exactly Count bytes or raises EDecompressionError.
+  // Produces exactly Count bytes or raises EDecompressionError "error".
   int32_t Read(void* Buffer, int32_t Count) override;
   int32_t Write(const void* Buffer, int32_t Count) override;
   // 0 from the beginning rewinds to where the compressed data began;
@@ -123,14 +123,16 @@ KELBOX_API void CompressBuf(const void* InBuf, int32_t InBytes, std::vector<uint
 
 // Inflates a whole zlib stream into OutBuf. OutEstimate is the first guess
 // of the output size (0: guess from InBytes). MaxOutBytes bounds the output
-// (0: no bound beyond the 32-bit count); more raises EDecompressionError,
-// as do bytes after the end of the zlib stream.
+// (0: no bound beyond the 32-bit count); more raises EDecompressionError.
+// It stops at the end of the compressed data: bytes after it are ignored.
+// Damaged or cut data raises EDecompressionError with the message "error".
 KELBOX_API void DecompressBuf(const void* InBuf, int32_t InBytes, int32_t OutEstimate, std::vector<uint8_t>& OutBuf,
                               int32_t& OutBytes, int32_t MaxOutBytes = 0);
 
 // Inflates into the caller's buffer of BufSize bytes; data that does not
-// fit raises EDecompressionError (an EZlibError) with sTargetBufferTooSmall;
-// bytes after the end of the zlib stream raise EDecompressionError too.
+// fit raises EZlibError with sTargetBufferTooSmall, damaged or cut data
+// EDecompressionError "error"; bytes after the end of the compressed data
+// are ignored.
 // Answers the number of bytes written.
 KELBOX_API int32_t DecompressToUserBuf(const void* InBuf, int32_t InBytes, void* OutBuf, int32_t BufSize);
 

@@ -181,6 +181,7 @@ void TCustomRichEditCtl::ReplaceDocument(std::shared_ptr<QTextDocument> Doc) {
   WatchDocument();
   FDirtyFrom = FDirtyTo = -1;
   if (FEditor) FEditor->setDocument(FDoc.get());
+  ShowFoundLinks();
   // steps of another document mean nothing here
   if (FUndo) {
     FUndo = std::make_unique<TRichUndoHistory>(FDoc.get());
@@ -526,6 +527,7 @@ int32_t TCustomRichEditCtl::FormatRange(const FORMATRANGE& Range, bool Render) {
       // their text twice, so keep them out.
       ctx.clip = QRectF(0, top + 0.01, width, std::max(0.0, bottom - top - 0.02));
       ctx.palette.setColor(QPalette::Text, Qt::black);
+      for (const TFoundLinkLook& l : FoundLinkLooks(*doc)) ctx.selections.push_back({l.Cursor, l.Format});
       layout->draw(p, ctx);
     };
     if (QPainter* p = dc ? gdi::Painter(dc, &box) : nullptr) {
@@ -730,6 +732,7 @@ void TCustomRichEditCtl::CreateWnd() {
   edit->setTextCursor(*FCursor);
   edit->setLineWrapMode(FWordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
   FEditor = edit;
+  ShowFoundLinks();
   QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit, [this] {
     if (FEditor) *FCursor = FEditor->textCursor();
     SelectionChange();

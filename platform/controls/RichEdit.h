@@ -11,9 +11,11 @@
 
 #include <QPointer>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/controls/RichEditTypes.h"
 #include "platform/controls/WinControl.h"
@@ -24,6 +26,20 @@ namespace kelbox {
 
 class TRichEditInput;
 class TRichUndoHistory;
+
+// The look of a link the control found itself (blue, underlined) over the
+// text it covers: drawn, never part of the content, whose own format the
+// text keeps.
+struct TFoundLinkLook {
+  QTextCursor Cursor;
+  QTextCharFormat Format;
+};
+KELBOX_API std::vector<TFoundLinkLook> FoundLinkLooks(const QTextDocument& Doc);
+// That look merged over a format.
+KELBOX_API QTextCharFormat WithFoundLinkLook(QTextCharFormat Format);
+// A format without the mark of a found link: the text's own format, as
+// before the link was found.
+KELBOX_API QTextCharFormat WithoutFoundLink(QTextCharFormat Format);
 
 class KELBOX_API TCustomRichEditCtl : public TWinControl {
  public:
@@ -275,6 +291,8 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   // the mark from text that is no URL any more.
   void DetectLinks(int32_t From, int32_t To);
   void ClearLinks();
+  // The shown editor draws the found links' look over their text.
+  void ShowFoundLinks();
   // The link range and its URL at a client point of the shown editor.
   bool LinkAt(const QPoint& ViewportPos, CHARRANGE& Range, String& URL) const;
   QTextCursor Cursor() const;

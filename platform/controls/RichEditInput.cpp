@@ -14,6 +14,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/controls/Forms.h"
@@ -56,7 +57,51 @@ struct TLinkMark {
   QString Url;     // empty: take the mark away
 };
 
+// Takes the marks off the text of each range, one range a fragment.
+void UnmarkLinks(QTextDocument* Doc, const std::vector<TLinkMark>& Ranges) {
+  for (const TLinkMark& m : Ranges) {
+    QTextCursor c(Doc);
+    c.setPosition(m.Start);
+    c.setPosition(m.End, QTextCursor::KeepAnchor);
+    c.setCharFormat(WithoutFoundLink(FormatOfChar(Doc, m.Start)));
+  }
+}
+
 }  // namespace
+
+QTextCharFormat WithoutFoundLink(QTextCharFormat F) {
+  F.clearProperty(QTextFormat::IsAnchor);
+  F.clearProperty(QTextFormat::AnchorHref);
+  F.clearProperty(rcpAutoLink);
+  return F;
+}
+
+QTextCharFormat WithFoundLinkLook(QTextCharFormat Format) {
+  Format.setForeground(QBrush(QColor(0, 0, 255)));
+  Format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  return Format;
+}
+
+std::vector<TFoundLinkLook> FoundLinkLooks(const QTextDocument& Doc) {
+  std::vector<TFoundLinkLook> looks;
+  const QTextCharFormat look = WithFoundLinkLook(QTextCharFormat());
+  for (QTextBlock b = Doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().boolProperty(rcpAutoLink)) {
+        QTextCursor c(const_cast<QTextDocument*>(&Doc));
+        c.setPosition(it.fragment().position());
+        c.setPosition(it.fragment().position() + it.fragment().length(), QTextCursor::KeepAnchor);
+        looks.push_back({c, look});
+      }
+  return looks;
+}
+
+void TCustomRichEditCtl::ShowFoundLinks() {
+  if (!FEditor) return;
+  QList<QTextEdit::ExtraSelection> shown;
+  for (const TFoundLinkLook& l : FoundLinkLooks(*FDoc)) shown.push_back({l.Cursor, l.Format});
+  FEditor->setExtraSelections(shown);
+}
 
 // ---- protection
 
@@ -137,25 +182,32 @@ void TCustomRichEditCtl::DetectLinks(int32_t From, int32_t To) {
     }
     if (b == last) break;
   }
-  if (work.empty()) return;
+  if (work.empty()) {
+    ShowFoundLinks();
+    return;
+  }
   const bool wasDetecting = FDetecting;
   FDetecting = true;
   QTextDocument* doc = EditDocument();
+  // Marks that go first, then the new ones. A found link is marked, not
+  // restyled: its look (blue, underlined) is drawn over the text and never
+  // becomes part of the content.
+  std::vector<TLinkMark> gone;
+  std::copy_if(work.begin(), work.end(), std::back_inserter(gone), [](const TLinkMark& m) { return m.Url.isEmpty(); });
+  UnmarkLinks(doc, gone);
   for (const TLinkMark& m : work) {
+    if (m.Url.isEmpty()) continue;
     QTextCursor c(doc);
     c.setPosition(m.Start);
     c.setPosition(m.End, QTextCursor::KeepAnchor);
     QTextCharFormat f;
-    const bool link = !m.Url.isEmpty();
-    f.setAnchor(link);
+    f.setAnchor(true);
     f.setAnchorHref(m.Url);
-    f.setProperty(rcpAutoLink, link);
-    // links look as links do: blue and underlined
-    f.setForeground(link ? QBrush(QColor(0, 0, 255)) : QBrush(Qt::NoBrush));
-    f.setUnderlineStyle(link ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
+    f.setProperty(rcpAutoLink, true);
     c.mergeCharFormat(f);
   }
   FDetecting = wasDetecting;
+  ShowFoundLinks();
 }
 
 void TCustomRichEditCtl::ClearLinks() {
@@ -164,23 +216,15 @@ void TCustomRichEditCtl::ClearLinks() {
     for (auto it = b.begin(); !it.atEnd(); ++it)
       if (it.fragment().charFormat().boolProperty(rcpAutoLink))
         work.push_back({it.fragment().position(), it.fragment().position() + it.fragment().length(), QString()});
-  if (work.empty()) return;
+  if (work.empty()) {
+    ShowFoundLinks();
+    return;
+  }
   const bool wasDetecting = FDetecting;
   FDetecting = true;
-  QTextDocument* doc = EditDocument();
-  for (const TLinkMark& m : work) {
-    QTextCursor c(doc);
-    c.setPosition(m.Start);
-    c.setPosition(m.End, QTextCursor::KeepAnchor);
-    QTextCharFormat f;
-    f.setAnchor(false);
-    f.setAnchorHref(QString());
-    f.setProperty(rcpAutoLink, false);
-    f.setForeground(QBrush(Qt::NoBrush));
-    f.setUnderlineStyle(QTextCharFormat::NoUnderline);
-    c.mergeCharFormat(f);
-  }
+  UnmarkLinks(EditDocument(), work);
   FDetecting = wasDetecting;
+  ShowFoundLinks();
   DocumentChanged();
 }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/controls/RichEdit.h"
+
 namespace kelbox {
 
 namespace {
@@ -64,8 +66,10 @@ void WriteLaidOutText(HDC DC, const QTextDocument& Doc, QAbstractTextDocumentLay
         const int from = std::max(lineStart, f.position() - b.position());
         const int to = std::min(lineEnd, f.position() - b.position() + f.length());
         if (from >= to) continue;
-        const QTextCharFormat format = f.charFormat();
+        QTextCharFormat format = f.charFormat();
         if (format.isImageFormat()) continue;
+        // a found link is recorded with the look it is shown in
+        if (format.boolProperty(rcpAutoLink)) format = WithFoundLinkLook(format);
         const QString text = f.text().mid(from - (f.position() - b.position()), to - from);
         HFONT font = FontFor(format.font().resolve(Doc.defaultFont()), ScaleY);
         const HGDIOBJ before = SelectObject(DC, font);

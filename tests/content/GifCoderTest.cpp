@@ -181,14 +181,36 @@ TEST(GifCoder, DecoderRefusesCrafted) {
   } cases[] = {
       {"code size 12", {0x0C, 0x01, 0x00, 0x00}},
       {"code size 255", {0xFF, 0x01, 0x00, 0x00}},
-      // clear (4), then code 7 while the next free code is 6
-      {"code beyond table", {0x02, 0x02, 0xCC, 0x01, 0x00}},
-      // clear, then a string code as first code
-      {"string code first", {0x02, 0x01, 0x34, 0x00}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_THROW(Decode(c.Code, 4, 4, false), GIFException);
+  }
+}
+
+// A code the table does not hold yet reads as the last string and its
+// first character, however far past the next free code it lies; the first
+// code after a clear is its own pixel, unless it is the end code.
+TEST(GifCoder, CodesPastTheTableDecodeAsTheLastStringAgain) {
+  struct Case {
+    const char* Name;
+    std::vector<Byte> Code;
+    std::vector<Byte> Start;  // the first pixels; the rest keep the fill
+  } cases[] = {
+      // clear (4), 1, then 7 while the next free code is 6, then 0, 0
+      {"code beyond table", {0x02, 0x02, 0xCC, 0x01, 0x00}, {1, 1, 1, 0, 0}},
+      // clear, then the string code 6 as first code
+      {"string code first", {0x02, 0x01, 0x34, 0x00}, {6}},
+      // clear, then the end code: the end, not a pixel of value 5
+      {"end right after a clear", {0x02, 0x01, 0x2C, 0x00}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Decoded d;
+    ASSERT_NO_THROW(d = Decode(c.Code, 4, 4, false));
+    std::vector<Byte> expect = c.Start;
+    expect.resize(16, 0);
+    EXPECT_EQ(d.Pixels, expect);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <QMimeData>
 
 #include <map>
+#include <typeinfo>
 
 #include "GifTestUtil.h"
 #include "content/metafile/MetafileEn.h"
@@ -250,16 +251,110 @@ TEST(GifFrame, ImageWritesEachFrameAsTheFrameWritesItself) {
 
 TEST(GifExtensions, UnknownBlocksAreKeptAndWrittenBack) {
   auto gif = SmallGif();
-  // a block of label 0x99 and a short application block before the frame
-  const std::vector<Byte> blocks = {'!', 0x99, 3, 'a', 'b', 'c', 0, '!', 0xFF, 2, 'z', 'y', 0};
+  // a block of label 0x99 and an application block of 12 bytes before the
+  // frame (the twelfth is skipped; the data is kept as read)
+  const std::vector<Byte> blocks = {'!', 0x99, 3, 'a', 'b', 'c', 0};
+  const std::vector<Byte> app = {'!', 0xFF, 12,  'A', 'B', 'C', 'D', 'E', 'F', 'G',
+                                 'H', '1',  '2', '3', 'X', 2,   'z', 'y', 0};
+  gif.insert(gif.begin() + 25, app.begin(), app.end());
   gif.insert(gif.begin() + 25, blocks.begin(), blocks.end());
   TGIFImage img;
   LoadBytes(img, gif);
   ASSERT_EQ(img.GetImages()->Count(), 1);
-  EXPECT_EQ(img.GetImages()->Images(0)->GetExtensions()->Count(), 2);
+  TGIFExtensionList* exts = img.GetImages()->Images(0)->GetExtensions();
+  ASSERT_EQ(exts->Count(), 2);
+  // the Part's own class for a block of no known size
+  auto* base = exts->Items(1);
+  EXPECT_EQ(typeid(*base), typeid(TGIFApplicationExtension));
+  auto* read = static_cast<TGIFApplicationExtension*>(base);
+  EXPECT_EQ(read->GetIdentifier(), "ABCDEFGH");
+  EXPECT_EQ(read->GetAuthentication(), "123");
+  ASSERT_EQ(read->GetBlocks().size(), 1u);
+  EXPECT_EQ(read->GetBlocks()[0].FData, (std::vector<Byte>{'z', 'y'}));
   const auto again = SaveBytes(img);
   EXPECT_NE(std::search(again.begin(), again.end(), blocks.begin(), blocks.end()), again.end());
   EXPECT_EQ(std::string(again.begin(), again.begin() + 6), "GIF89a");
+}
+
+// The class for a block is found from its label byte at the stream's
+// position, and an application block's from its size and identification;
+// the stream is left where each answer leaves it.
+TEST(GifExtensions, FindingTheClassOfABlock) {
+  const auto classOf = [](const TGIFExtensionClass& Class) -> std::string {
+    if (!Class) return "none";
+    std::unique_ptr<TGIFExtension> e(Class(nullptr));
+    return typeid(*e).name();
+  };
+  const auto streamOf = [](const std::vector<Byte>& Bytes) {
+    auto s = std::make_unique<TMemoryStream>();
+    if (!Bytes.empty()) s->WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+    s->SetPosition(0);
+    return s;
+  };
+  const std::string gce = typeid(TGIFGraphicControlExtension).name(), loop = typeid(TGIFAppExtNSLoop).name(),
+                    unknown = typeid(TGIFUnknownAppExtension).name(), base = typeid(TGIFApplicationExtension).name();
+  std::vector<Byte> netscape = {0xFF, 11};
+  for (char c : std::string("NETSCAPE2.0")) netscape.push_back(Byte(c));
+  const struct {
+    const char* Name;
+    std::vector<Byte> Bytes;
+    std::string Class;
+  } labels[] = {
+      {"graphic control label", {0xF9, 4, 0, 0, 0, 0, 0}, gce},
+      {"loop block", netscape, loop},
+      {"nothing left", {}, "none"},
+  };
+  for (const auto& c : labels) {
+    SCOPED_TRACE(c.Name);
+    auto s = streamOf(c.Bytes);
+    EXPECT_EQ(classOf(TGIFExtension::FindExtension(s.get())), c.Class);
+    EXPECT_EQ(s->GetPosition(), 0);
+  }
+
+  std::vector<Byte> other = {11, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', '1', '.', '0', 1, 0};
+  const struct {
+    const char* Name;
+    std::vector<Byte> Bytes;
+    std::string Class;
+    int64_t Position;
+  } sizes[] = {
+      {"size 11, registered", std::vector<Byte>(netscape.begin() + 1, netscape.end()), loop, 12},
+      {"size 11, not registered", other, unknown, 12},
+      {"size 11, cut short", {11, 'A', 'B'}, base, 0},
+      {"size 10", {10, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', '1', '2', 0}, unknown, 11},
+      {"size 10, cut short", {10, 'A', 'B', 'C', 'D'}, "none", 5},
+      {"size 12", {12, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', '1', '2', '3', 'X', 0}, base, 0},
+      {"size 5", {5, 'a', 'b', 'c', 'd', 'e', 0}, base, 0},
+      {"no size byte", {}, base, 0},
+  };
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(c.Name);
+    auto s = streamOf(c.Bytes);
+    EXPECT_EQ(classOf(TGIFApplicationExtension::FindSubExtension(s.get())), c.Class);
+    EXPECT_EQ(s->GetPosition(), c.Position);
+  }
+}
+
+TEST(GifExtensions, AnApplicationBlockBelowTenBytesOrCutShortIsRefused) {
+  const struct {
+    std::vector<Byte> Block;
+    const char16_t* Message;
+  } cases[] = {
+      {{'!', 0xFF, 5, 'a', 'b', 'c', 'd', 'e', 0}, u"Unsupported Application Extension block size"},
+      {{'!', 0xFF, 2, 'z', 'y', 0}, u"Unsupported Application Extension block size"},
+  };
+  for (const auto& c : cases) {
+    auto gif = SmallGif();
+    gif.insert(gif.begin() + 25, c.Block.begin(), c.Block.end());
+    TGIFImage img;
+    EXPECT_EQ(MessageOf([&] { LoadBytes(img, gif); }), c.Message);
+  }
+  // ten identification bytes announced, four left: no class for the block
+  auto gif = SmallGif();
+  gif.resize(25);
+  for (Byte b : {Byte('!'), Byte(0xFF), Byte(10), Byte('A'), Byte('B'), Byte('C'), Byte('D')}) gif.push_back(b);
+  TGIFImage img;
+  EXPECT_EQ(MessageOf([&] { LoadBytes(img, gif); }), u"Unknown extension type");
 }
 
 TEST(GifExtensions, ATenByteApplicationBlockTakesTheNextByteAsItsEleventh) {

@@ -1,7 +1,7 @@
 // Pictures whose pixels name colour indexes past their colour table (or
-// that have no table at all), as many files in the wild do: they show such
-// pixels black, and they save as files that show the same pixels again,
-// with tables that hold every index their pixels name.
+// that have no table at all), as many files in the wild do: they load and
+// show such pixels black, and saving them fails with "Color not in color
+// table" rather than storing a table that grew colours the file never held.
 #include <gtest/gtest.h>
 
 #include "GifTestUtil.h"
@@ -67,33 +67,6 @@ std::vector<Byte> RawGif(int w, int h, const std::vector<TGIFColor>& global, con
   return out;
 }
 
-// What a loaded picture is and shows: each frame's indexes, and its
-// rendering (with its transparency mask) or the error rendering raises.
-struct Shown {
-  std::vector<std::vector<Byte>> Indexes;
-  std::vector<QImage> Renderings, Masks;
-  std::vector<String> Errors;
-};
-
-Shown ShownBy(TGIFImage& img) {
-  Shown s;
-  for (int32_t i = 0; i < img.GetImages()->Count(); ++i) {
-    TGIFSubImage* f = img.GetImages()->Images(i);
-    s.Indexes.emplace_back(f->GetData(), f->GetData() + f->GetDataSize());
-    try {
-      s.Renderings.push_back(f->GetBitmap()->GetImage().convertToFormat(QImage::Format_RGB32));
-      f->HasMask();
-      s.Masks.push_back(f->GetMask());
-      s.Errors.emplace_back();
-    } catch (const GIFException& e) {
-      s.Renderings.emplace_back();
-      s.Masks.emplace_back();
-      s.Errors.push_back(e.Message());
-    }
-  }
-  return s;
-}
-
 const TGIFColor Red{255, 0, 0}, Green{0, 255, 0}, Blue{0, 0, 255}, White{255, 255, 255};
 
 struct StrayCase {
@@ -114,33 +87,30 @@ std::vector<StrayCase> StrayCases() {
   };
 }
 
-TEST(GifStrayIndex, PicturesSaveAndReloadShowingTheSamePixels) {
-  for (const StrayCase& c : StrayCases()) {
-    SCOPED_TRACE(c.Name);
-    TGIFImage first;
-    first.SetDrawOptions(first.GetDrawOptions() & ~GIFOption(goDither));
-    LoadBytes(first, RawGif(5, 2, c.Global, c.Frames));
-    const Shown before = ShownBy(first);
-
-    std::vector<Byte> saved;
-    ASSERT_NO_THROW(saved = SaveBytes(first));
-    // The stored tables hold every index the pixels name.
-    const OracleImage oracle = GiflibDecode(saved);
-    ASSERT_EQ(oracle.Frames.size(), c.Frames.size());
-    for (const OracleFrame& f : oracle.Frames) {
-      if (f.Map.empty()) continue;
-      for (Byte px : f.Pixels) ASSERT_LT(px, f.Map.size());
+TEST(GifStrayIndex, PicturesLoadButDoNotSave) {
+  for (const bool rle : {false, true}) {
+    for (const StrayCase& c : StrayCases()) {
+      SCOPED_TRACE(c.Name);
+      TGIFImage first;
+      first.SetCompression(rle ? gcRLE : gcLZW);
+      first.SetDrawOptions(first.GetDrawOptions() & ~GIFOption(goDither));
+      LoadBytes(first, RawGif(5, 2, c.Global, c.Frames));
+      ASSERT_EQ(first.GetImages()->Count(), static_cast<int32_t>(c.Frames.size()));
+      try {
+        SaveBytes(first);
+        ADD_FAILURE() << "saved";
+      } catch (const GIFException& e) {
+        EXPECT_EQ(e.Message(), u"Color not in color table");
+      }
     }
-
-    TGIFImage again;
-    again.SetDrawOptions(again.GetDrawOptions() & ~GIFOption(goDither));
-    LoadBytes(again, saved);
-    const Shown after = ShownBy(again);
-    EXPECT_EQ(after.Indexes, before.Indexes);
-    EXPECT_EQ(after.Errors, before.Errors);
-    EXPECT_EQ(after.Renderings, before.Renderings);
-    EXPECT_EQ(after.Masks, before.Masks);
   }
+  // The same frame whose pixels stay inside its table saves and reads back.
+  TGIFImage fine;
+  LoadBytes(fine, RawGif(4, 2, {Red, Green}, {Frame(4, 2, 3, {0, 1, 1, 0, 1, 0, 0, 1})}));
+  const std::vector<Byte> saved = SaveBytes(fine);
+  const OracleImage oracle = GiflibDecode(saved);
+  ASSERT_EQ(oracle.Frames.size(), 1u);
+  EXPECT_EQ(oracle.Frames[0].Pixels, (std::vector<Byte>{0, 1, 1, 0, 1, 0, 0, 1}));
 }
 
 TEST(GifStrayIndex, IndexPastTheTableShowsBlack) {

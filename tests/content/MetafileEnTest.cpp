@@ -392,7 +392,7 @@ TEST(MetafileEn, AssignSharesUntilOneChanges) {
   EXPECT_EQ(mf->GetMMWidth(), MulDiv(W, 2540, 96));
 }
 
-TEST(MetafileEn, PaletteOfMoreThan256EntriesIsCutTo256) {
+TEST(MetafileEn, PaletteOfMoreThan256EntriesKeepsTheCountsLowByte) {
   auto mf = Recorded();
   std::vector<uint8_t> b = Saved(true);
   // Replace the end record by one carrying 300 palette entries.
@@ -415,7 +415,11 @@ TEST(MetafileEn, PaletteOfMoreThan256EntriesIsCutTo256) {
   m.LoadFromStream(&s);
   HPALETTE pal = m.GetPalette();
   ASSERT_NE(pal, nullptr);
-  EXPECT_EQ(GetPaletteEntries(pal, 0, 0, nullptr), 256u);
+  // 300 entries declared: 300 and 255 = 44 of them make the palette
+  EXPECT_EQ(GetPaletteEntries(pal, 0, 0, nullptr), 44u);
+  PALETTEENTRY last{};
+  ASSERT_EQ(GetPaletteEntries(pal, 43, 1, &last), 1u);
+  EXPECT_EQ(last.peRed, 43);
   EXPECT_TRUE(m.GetPaletteModified());
 }
 

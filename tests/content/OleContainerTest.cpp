@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/ole/CompoundFile.h"
 #include "content/ole/OleContainer.h"
@@ -99,6 +100,43 @@ TEST(OleContainer, SizeModesPlaceThePicture) {
   c.SetSizeMode(smAutoSize);
   EXPECT_EQ(c.GetWidth(), inch + 4);
   EXPECT_EQ(c.GetHeight(), inch + 4);
+}
+
+// Every size mode places the picture inside the 2-pixel border: centred
+// and scaled pictures are centred in the inside, clipped and stretched
+// ones start at its corner and reach its far side. (Rectangles counted from
+// the control's corner instead would paint over the top border and leave
+// the inside's last rows bare.)
+TEST(OleContainer, ThePictureStaysInsideTheBorder) {
+  const int inch = HimetricToPixels(TPoint{2540, 2540}).X;
+  const int w = inch + 104, h = inch + 4;  // the inside is inch high, wider than the picture
+  TCustomOleContainer c(nullptr);
+  auto in = StreamOf(test::ObjectStream(test::PictureStorage(0xFF0000)));  // blue
+  c.LoadFromStream(in.get());
+  const TColor blue = RGB(0, 0, 255);
+  const struct {
+    TSizeMode Mode;
+    std::vector<TPoint> Blue;
+  } cases[] = {
+      // one pixel in from the inside's edges: the picture's own outline
+      // lies on them
+      {smScale, {{w / 2, 3}, {w / 2, h - 4}}},
+      {smCenter, {{w / 2, 3}, {w / 2, h - 4}}},
+      {smClip, {{3, 3}, {inch, h - 4}}},
+      {smStretch, {{3, 3}, {w - 4, h - 4}}},
+  };
+  for (const auto& c2 : cases) {
+    SCOPED_TRACE(int(c2.Mode));
+    TBitmap bmp;
+    bmp.SetSize(w, h);
+    bmp.GetCanvas()->GetBrush()->SetColor(RGB(255, 255, 255));
+    bmp.GetCanvas()->FillRect(TRect{0, 0, w, h});
+    c.SetSizeMode(c2.Mode);
+    c.PaintOn(bmp.GetCanvas(), TRect{0, 0, w, h});
+    for (const TPoint& p : c2.Blue) EXPECT_EQ(bmp.GetCanvas()->GetPixel(p.X, p.Y), blue) << p.X << "," << p.Y;
+    for (int x = 0; x < w; ++x)
+      for (int y : {0, 1, h - 2, h - 1}) ASSERT_NE(bmp.GetCanvas()->GetPixel(x, y), blue) << x << "," << y;
+  }
 }
 
 TEST(OleContainer, AnIndependentReaderReadsTheFixture) {

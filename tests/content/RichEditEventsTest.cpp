@@ -4,6 +4,7 @@
 // undo, selection and language options answer in the control's terms.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTest>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -11,6 +12,7 @@
 
 #include "content/rtf/KelRichEdit.h"
 #include "platform/controls/Forms.h"
+#include "platform/graphics/GDI.h"
 #include "platform/windows/MessageQueue.h"
 
 namespace kelbox {
@@ -110,10 +112,11 @@ TEST_F(RichEvents, ReplaceAllStepsOverProtectedMatches) {
 TEST_F(RichEvents, ClickOnATypedUrl) {
   std::vector<std::pair<String, TMouseButton>> clicks;
   R->SetOnURLClick([&](TObject*, const String& Url, TMouseButton B) { clicks.emplace_back(Url, B); });
-  EXPECT_FALSE(R->GetAutoURLDetect());
+  EXPECT_TRUE(R->GetAutoURLDetect()) << "detection is on at first";
+  R->SetAutoURLDetect(false);
   Type("go to https://example.com/x?y=1 now");
   R->SetSelection(8, 9);
-  EXPECT_FALSE(R->GetSelAttributes()->GetLink()) << "detection is off at first";
+  EXPECT_FALSE(R->GetSelAttributes()->GetLink());
   R->SetAutoURLDetect(true);
   EXPECT_TRUE(R->GetSelAttributes()->GetLink());
   ProcessMessages();
@@ -124,6 +127,81 @@ TEST_F(RichEvents, ClickOnATypedUrl) {
   ASSERT_EQ(clicks.size(), 1u);
   EXPECT_EQ(clicks[0].first, u"https://example.com/x?y=1");
   EXPECT_EQ(clicks[0].second, mbLeft);
+}
+
+std::string SavedRtf(TKelRichEdit* R) {
+  TMemoryStream out;
+  R->GetLines()->SaveToStream(&out);
+  std::string rtf(static_cast<size_t>(out.GetSize()), '\0');
+  out.SetPosition(0);
+  out.ReadBuffer(rtf.data(), static_cast<int64_t>(rtf.size()));
+  return rtf;
+}
+
+// Pixels of the link blue in a picture.
+int BluePixels(const QImage& Image) {
+  int n = 0;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x) {
+      const QRgb c = Image.pixel(x, y);
+      n += qBlue(c) > 180 && qRed(c) < 90 && qGreen(c) < 90;
+    }
+  return n;
+}
+
+// Drawn through EM_FORMATRANGE, as the grid and printing draw rich text.
+QImage Page(TKelRichEdit* R) {
+  QImage page(360, 120, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  HDC dc = CreateDCOnImage(&page);
+  FORMATRANGE fr;
+  fr.hdc = fr.hdcTarget = dc;
+  fr.rc = TRect{0, 0, 360 * 15, 120 * 15};
+  fr.rcPage = fr.rc;
+  fr.chrg = {0, -1};
+  R->FormatRange(fr, true);
+  DeleteDC(dc);
+  return page;
+}
+
+// A found link is shown blue and underlined, in the window and where the
+// control draws, but the content keeps its own look: the rich text saved
+// is the same with detection on or off, a red link stays red.
+TEST_F(RichEvents, AFoundLinkIsShownButNeverSaved) {
+  const std::string rtf = R"({\rtf1{\colortbl;\red255\green0\blue0;}see {\cf1 http://example.com/r} and )"
+                          R"(www.example.org now\par})";
+  TMemoryStream m;
+  m.WriteBuffer(rtf.data(), static_cast<int64_t>(rtf.size()));
+  m.SetPosition(0);
+  R->GetLines()->LoadFromStream(&m);
+  R->SetSelection(R->GetTextLength(), R->GetTextLength());
+  Type(" and ftp://typed.example.net");
+  ProcessMessages();
+  R->SetSelection(6, 7);
+  EXPECT_TRUE(R->GetSelAttributes()->GetLink());
+  EXPECT_EQ(R->GetSelAttributes()->GetColor(), clRed);
+  EXPECT_GT(BluePixels(Ed()->viewport()->grab().toImage()), 20);
+  EXPECT_GT(BluePixels(Page(R)), 20);
+  const std::string on = SavedRtf(R);
+  EXPECT_EQ(on.find("\\ul"), std::string::npos) << on;
+
+  R->SetAutoURLDetect(false);
+  ProcessMessages();
+  EXPECT_EQ(SavedRtf(R), on);
+  R->SetSelection(6, 7);
+  EXPECT_FALSE(R->GetSelAttributes()->GetLink());
+  EXPECT_EQ(R->GetSelAttributes()->GetColor(), clRed);
+  EXPECT_EQ(BluePixels(Ed()->viewport()->grab().toImage()), 0);
+  EXPECT_EQ(BluePixels(Page(R)), 0);
+
+  // a control without a window writes the same
+  TKelRichEdit hidden(nullptr);
+  m.SetPosition(0);
+  hidden.GetLines()->LoadFromStream(&m);
+  hidden.SetSelection(hidden.GetTextLength(), hidden.GetTextLength());
+  hidden.ReplaceSel(u" and ftp://typed.example.net");
+  EXPECT_TRUE(hidden.GetAutoURLDetect());
+  EXPECT_EQ(SavedRtf(&hidden), on);
 }
 
 // A hyperlink field read from RTF: a click gives its address, not its

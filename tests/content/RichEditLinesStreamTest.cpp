@@ -38,6 +38,12 @@ struct TTrickle : TConversion {
 
 // Upper-cases what it writes and lower-cases what it reads: a file format
 // of its own.
+// Counts the converters made.
+struct TCounted : TConversion {
+  static inline int Made = 0;
+  TCounted() { ++Made; }
+};
+
 struct TCaseConversion : TConversion {
   Integer ConvertReadStream(TStream* Stream, Byte* Buffer, Integer BufSize) override {
     const Integer n = TConversion::ConvertReadStream(Stream, Buffer, BufSize);
@@ -202,6 +208,81 @@ TEST(RichEditLinesStream, ARegisteredConverterCarriesItsFiles) {
   c.GetLines()->LoadFromFile(oem);
   EXPECT_EQ(c.GetText(), u"Mixed Case");
   std::remove("/tmp/kelbox_richlines_conv_test.oem");
+}
+
+// A file whose extension names a format gives the list that format's
+// converter, which stays for later files and streams; only files of no
+// format are read through a fresh converter of the control's default each
+// time.
+TEST(RichEditLinesStream, AMatchedFormatsConverterStaysAndTheDefaultServesTheRest) {
+  const String txt = u"/tmp/kelbox_richlines_keep_test.txt", dat = u"/tmp/kelbox_richlines_keep_test.dat";
+  for (const String& name : {txt, dat}) {
+    TFileStream f(name, fmCreate);
+    f.WriteBuffer("hello", 5);
+  }
+  TMemoryStream m;
+  TKelRichEdit r(nullptr);
+  r.SetDefaultConverter([] { return std::make_unique<TCounted>(); });
+  TCounted::Made = 0;
+  r.GetLines()->LoadFromFile(dat);
+  r.GetLines()->LoadFromFile(dat);
+  EXPECT_EQ(TCounted::Made, 2);  // a temporary one each time
+  EXPECT_EQ(r.GetText(), u"hello");
+  r.GetLines()->LoadFromFile(txt);
+  EXPECT_EQ(r.GetText(), u"hello");
+  Put(m, "bye");
+  r.GetLines()->SetStreamFormat(sfPlainText);
+  r.GetLines()->LoadFromStream(&m);
+  r.GetLines()->LoadFromFile(dat);
+  EXPECT_EQ(TCounted::Made, 2);  // the text format's own converter serves from then on
+  EXPECT_EQ(r.GetText(), u"hello");
+  std::remove("/tmp/kelbox_richlines_keep_test.txt");
+  std::remove("/tmp/kelbox_richlines_keep_test.dat");
+}
+
+// A line longer than a 4096-character line buffer reads back whole: cut
+// to the buffer, a Get / Put round trip would lose its end.
+TEST(RichEditLinesStream, ALongLineReadsBackWhole) {
+  TKelRichEdit r(nullptr);
+  const String line(5000, u'x');
+  r.GetLines()->Add(u"short");
+  r.GetLines()->Add(line + u"end");
+  EXPECT_EQ(r.GetLines()->Get(1).size(), 5003u);
+  r.GetLines()->Put(1, r.GetLines()->Get(1));
+  EXPECT_EQ(r.GetLines()->Get(1), line + u"end");
+}
+
+// Part of a paragraph streams out with the paragraph's format.
+TEST(RichEditLinesStream, ASelectionKeepsItsParagraphsFormat) {
+  TKelRichEdit r(nullptr);
+  r.SetText(u"First\rSecond");
+  r.SetSelection(0, 0);
+  r.GetParagraph()->SetAlignment(paCenter);
+  r.SetSelection(6, 6);
+  r.GetParagraph()->SetAlignment(paRightJustify);
+  TRichEditStrings* l = r.GetLines();
+  l->SetStreamMode(SmBit(smSelection));
+  const struct {
+    Integer Start, End;
+    const char16_t* Text;
+    TParaAlignment First;
+  } cases[] = {{2, 5, u"rst", paCenter}, {2, 9, u"rst\r\nSec", paCenter}, {7, 9, u"ec", paRightJustify}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Text));
+    r.SetSelection(c.Start, c.End);
+    TMemoryStream m;
+    l->SaveToStream(&m);
+    m.SetPosition(0);
+    TKelRichEdit b(nullptr);
+    b.GetLines()->LoadFromStream(&m);
+    EXPECT_EQ(b.GetText().substr(0, std::char_traits<char16_t>::length(c.Text)), c.Text);
+    b.SetSelection(0, 0);
+    EXPECT_EQ(b.GetParagraph()->GetAlignment(), c.First);
+    if (c.End == 9) {
+      b.SetSelection(5, 5);
+      EXPECT_EQ(b.GetParagraph()->GetAlignment(), paRightJustify);
+    }
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID

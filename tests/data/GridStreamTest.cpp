@@ -2,6 +2,10 @@
 // versions built byte by byte, and damaged input.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -119,8 +123,10 @@ const Bytes GifWithIndexesPastItsTable = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x
                                           0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00,
                                           0x02, 0x00, 0x00, 0x03, 0x06, 0x08, 0x21, 0x53, 0x14, 0x20, 0x01, 0x00, 0x3B};
 
-// A cell holding such a picture saves, and loads showing the same pixels.
-TEST(GridStream, AGifWhosePixelsNameColoursPastItsTableSavesAndLoads) {
+// A cell holding such a picture shows it, but the grid does not save: the
+// picture's pixels name colours its table lacks, and the GIF writer refuses
+// them rather than invent them. A file saved before stays as it was.
+TEST(GridStream, AGifWhosePixelsNameColoursPastItsTableIsNotSaved) {
   TGIFImage gif;
   {
     TMemoryStream s;
@@ -128,25 +134,31 @@ TEST(GridStream, AGifWhosePixelsNameColoursPastItsTableSavesAndLoads) {
     s.SetPosition(0);
     gif.LoadFromStream(&s);
   }
+  QTemporaryDir dir;
+  const String name = QDir(dir.path()).filePath("g.kel").toStdU16String();
+  TKelGrid g;
+  g.SetRows(3);
+  g.SetCols(3);
+  g.SaveToFile(name);
+  const QByteArray before = [&] {
+    QFile f(QString::fromStdU16String(name));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  g.Cells(1, 1)->GetGraphic()->SetGraphic(&gif);
   for (const Boolean compress : {false, true}) {
-    TKelGrid g;
-    g.SetRows(3);
-    g.SetCols(3);
-    g.Cells(1, 1)->GetGraphic()->SetGraphic(&gif);
     TMemoryStream s;
-    ASSERT_NO_THROW(g.SaveToStream(&s, compress, true));
-    s.SetPosition(0);
-    TKelGrid back;
-    back.LoadFromStream(&s);
-    auto* loaded = dynamic_cast<TGIFImage*>(back.Cells(1, 1)->GetGraphic()->GetGraphic());
-    ASSERT_NE(loaded, nullptr) << (compress ? "compressed" : "plain");
-    TGIFSubImage* a = gif.GetImages()->Images(0);
-    TGIFSubImage* b = loaded->GetImages()->Images(0);
-    EXPECT_EQ(Bytes(b->GetData(), b->GetData() + b->GetDataSize()),
-              Bytes(a->GetData(), a->GetData() + a->GetDataSize()));
-    EXPECT_EQ(loaded->GetBitmap()->GetImage().convertToFormat(QImage::Format_RGB32),
-              gif.GetBitmap()->GetImage().convertToFormat(QImage::Format_RGB32));
+    try {
+      g.SaveToStream(&s, compress, true);
+      ADD_FAILURE() << "saved";
+    } catch (const GIFException& e) {
+      EXPECT_EQ(e.Message(), u"Color not in color table");
+    }
   }
+  EXPECT_THROW(g.SaveToFile(name), GIFException);
+  QFile f(QString::fromStdU16String(name));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
 }
 
 // A cell whose format matches a blank cell's in every attribute (its column

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -205,11 +206,21 @@ TEST(ZlibStreams, DamagedInputRaisesCleanly) {
     const auto& bad = damaged[i];
     std::vector<uint8_t> out;
     int32_t m = 0;
-    EXPECT_THROW(DecompressBuf(bad.data(), static_cast<int32_t>(bad.size()), 0, out, m), EDecompressionError);
+    try {
+      DecompressBuf(bad.data(), static_cast<int32_t>(bad.size()), 0, out, m);
+      ADD_FAILURE() << "accepted";
+    } catch (const EDecompressionError& e) {
+      EXPECT_EQ(e.Message(), u"error");
+    }
     std::vector<uint8_t> user(data.size());
-    EXPECT_THROW(DecompressToUserBuf(bad.data(), static_cast<int32_t>(bad.size()), user.data(),
-                                     static_cast<int32_t>(user.size())),
-                 EDecompressionError);
+    // Cut just behind the data that fills the buffer, it may as well be
+    // data too large for it.
+    try {
+      DecompressToUserBuf(bad.data(), static_cast<int32_t>(bad.size()), user.data(), static_cast<int32_t>(user.size()));
+      ADD_FAILURE() << "accepted";
+    } catch (const EZlibError& e) {
+      EXPECT_EQ(e.Message(), i == 1 ? u"ZLib error: target buffer may be too small" : u"error");
+    }
     // the stream stops once it has produced the bytes asked for, so a lost
     // checksum behind complete data goes unnoticed there
     if (i == 1) continue;
@@ -217,7 +228,12 @@ TEST(ZlibStreams, DamagedInputRaisesCleanly) {
     if (!bad.empty()) s.WriteBuffer(bad.data(), static_cast<int64_t>(bad.size()));
     s.SetPosition(0);
     TDecompressionStream d(&s);
-    EXPECT_THROW(d.ReadBuffer(user.data(), static_cast<int64_t>(user.size())), EDecompressionError);
+    try {
+      d.ReadBuffer(user.data(), static_cast<int64_t>(user.size()));
+      ADD_FAILURE() << "read";
+    } catch (const EDecompressionError& e) {
+      EXPECT_EQ(e.Message(), u"error");
+    }
   }
 
   // asking a whole stream for more than it holds
@@ -229,10 +245,10 @@ TEST(ZlibStreams, DamagedInputRaisesCleanly) {
   EXPECT_THROW(d.ReadBuffer(more.data(), static_cast<int64_t>(more.size())), EDecompressionError);
 }
 
-// The buffer routines take one whole zlib stream: anything behind its end
-// is refused, while the stream object (which reads a stream embedded in a
-// longer one) stops right behind it.
-TEST(ZlibStreams, BytesAfterTheStreamAreRefusedByTheBufferRoutines) {
+// Every routine stops at the end of the compressed data: the buffer
+// routines ignore what follows it, and the stream object stands right behind
+// it.
+TEST(ZlibStreams, BytesAfterTheCompressedDataAreIgnored) {
   auto data = Sample(5000, true);
   std::vector<uint8_t> z;
   int32_t n = 0;
@@ -244,17 +260,13 @@ TEST(ZlibStreams, BytesAfterTheStreamAreRefusedByTheBufferRoutines) {
     const auto size = static_cast<int32_t>(padded.size());
     std::vector<uint8_t> out;
     int32_t m = 0;
-    try {
-      DecompressBuf(padded.data(), size, 0, out, m);
-      ADD_FAILURE() << "accepted";
-    } catch (const EDecompressionError& e) {
-      EXPECT_NE(std::string(e.what()).find(std::to_string(junk.size()) + " bytes"), std::string::npos) << e.what();
-    }
-    EXPECT_TRUE(out.empty());
-    EXPECT_EQ(m, 0);
+    DecompressBuf(padded.data(), size, 0, out, m);
+    EXPECT_EQ(m, static_cast<int32_t>(data.size()));
+    EXPECT_EQ(out, data);
     std::vector<uint8_t> user(data.size() + 10);
-    EXPECT_THROW(DecompressToUserBuf(padded.data(), size, user.data(), static_cast<int32_t>(user.size())),
-                 EDecompressionError);
+    EXPECT_EQ(DecompressToUserBuf(padded.data(), size, user.data(), static_cast<int32_t>(user.size())),
+              static_cast<int32_t>(data.size()));
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), user.begin()));
 
     TMemoryStream s;
     s.WriteBuffer(padded.data(), size);
@@ -266,11 +278,6 @@ TEST(ZlibStreams, BytesAfterTheStreamAreRefusedByTheBufferRoutines) {
     }
     EXPECT_EQ(s.GetPosition(), n);
   }
-  // The stream alone still reads.
-  std::vector<uint8_t> out;
-  int32_t m = 0;
-  DecompressBuf(z.data(), n, 0, out, m);
-  EXPECT_EQ(out, data);
 }
 
 TEST(ZlibStreams, OutputLimits) {
@@ -289,6 +296,7 @@ TEST(ZlibStreams, OutputLimits) {
     ADD_FAILURE() << "no error";
   } catch (const EZlibError& e) {
     EXPECT_EQ(e.Message(), u"ZLib error: target buffer may be too small");
+    EXPECT_EQ(dynamic_cast<const EDecompressionError*>(&e), nullptr);  // the base class itself
   }
 }
 

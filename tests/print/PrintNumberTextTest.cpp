@@ -77,19 +77,39 @@ TEST_F(PrintNumberText, CellAndPositionWithoutCellPrintTheScreensForm) {
   }
 }
 
-TEST_F(PrintNumberText, ChineseMoneyThatIsNoNumberPrintsAsZeroWithOrWithoutACell) {
+TEST_F(PrintNumberText, ChineseMoneyThatIsNoNumberIsZeroInACellAndAConversionErrorWithoutOne) {
   for (const TValueType type : {vtChineseLongCurr, vtChineseShortCurr}) {
     SCOPED_TRACE(int(type));
-    const String zero = type == vtChineseLongCurr ? ChineseFullMoney(Currency()) : ChineseMoney(Currency());
-    std::pair<String, String> printed;
-    ASSERT_NO_THROW(printed = Printed(type, true, 2, false, u"twelve"));
-    EXPECT_EQ(printed.first, zero);
-    EXPECT_EQ(printed.second, zero);
-    printed = Printed(type, true, 2, false, u"12");
-    const String twelve = type == vtChineseLongCurr ? ChineseFullMoney(Currency::FromDouble(12.0))
-                                                    : ChineseMoney(Currency::FromDouble(12.0));
-    EXPECT_EQ(printed.first, twelve);
-    EXPECT_EQ(printed.second, twelve);
+    const auto money = [&](double V) {
+      return type == vtChineseLongCurr ? ChineseFullMoney(Currency::FromDouble(V))
+                                       : ChineseMoney(Currency::FromDouble(V));
+    };
+    TCellInfo* cell = grid.Cells(0, 0);
+    cell->SetValueType(type);
+    TKelColumn* column = grid.Columns(1);
+    column->SetValueType(type);
+    String a = u"twelve", b = u"twelve";
+    print.AddThousandSept(cell, a);
+    EXPECT_EQ(a, money(0));
+    EXPECT_THROW(print.AddEmptyCellThousandSept(1, 1, column, b), EConvertError);
+    EXPECT_EQ(b, u"twelve");
+    const auto printed = Printed(type, true, 2, false, u"12.5");
+    EXPECT_EQ(printed.first, money(12.5));
+    EXPECT_EQ(printed.second, money(12.5));
+    // an empty text stays empty, no error
+    EXPECT_EQ(Printed(type, true, 2, false, u"").second, u"");
+  }
+}
+
+TEST(PrintMoneyText, TextToCurrencyDefReadsANumberOrGivesTheDefault) {
+  const Currency def = Currency::FromDouble(-7);
+  const struct {
+    const char* Text;
+    double Value;
+  } cases[] = {{"12.5", 12.5}, {"-3", -3}, {"1e3", 1000}, {"abc", -7}, {"", -7}, {"1,000", -7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(TextToCurrencyDef(c.Text, def), Currency::FromDouble(c.Value));
   }
 }
 
