@@ -511,11 +511,13 @@ class TLooks {
   std::vector<std::unique_ptr<TFont>> FFonts;
 };
 
-// The right and bottom frames of a merged area: the grid draws the area's
-// frame from its first cell, whose own right and bottom edges lie inside
-// a wider or taller area. The sheet draws them from the cells along the
-// area's right column and bottom row: the first of those with a border
-// there gives it (a border in the grid line's colour is a plain line).
+// The frame of a merged area's outline. The grid draws each side of the
+// area from the cells along it, and an edge set on the area's first cell
+// is written along the whole side of the area; the cell's left and top
+// were set before the area was merged, when they reached that cell alone.
+// The sheet draws each side from the cells along it: the first of those
+// with a border there gives it (a border in the grid line's colour is a
+// plain line).
 void FrameMergedArea(TCustomKelGrid& S, TLooks& Looks, const std::unordered_map<int64_t, uint32_t>& Xfs,
                      const TImportMerge& M, Integer Cols) {
   TCellInfo* origin = S.Cells(M.Row1, M.Col1);
@@ -528,27 +530,50 @@ void FrameMergedArea(TCustomKelGrid& S, TLooks& Looks, const std::unordered_map<
     const TImportEdge& e = border->Edge[Side];
     return (e.HasColor ? e.Color : clBlack) == S.GetLineColor() ? nullptr : &e;
   };
-  const auto frame = [&](int Side, int32_t Count, auto&& At) {
-    const TImportEdge* found = nullptr;
-    for (int32_t i = 0; i < Count && !found; ++i) found = At(i);
-    if (Side == 2) {
-      origin->SetRightFrame(found != nullptr);
-      if (!found) return;
-      origin->SetRightLine(true);
-      origin->SetRightFrameColor(found->HasColor ? found->Color : clBlack);
-      origin->SetRightFrameWidth(found->Width);
-      origin->SetRightFrameStyle(ImportPen(found->Kind));
-    } else {
-      origin->SetBottomFrame(found != nullptr);
-      if (!found) return;
-      origin->SetBottomLine(true);
-      origin->SetBottomFrameColor(found->HasColor ? found->Color : clBlack);
-      origin->SetBottomFrameWidth(found->Width);
-      origin->SetBottomFrameStyle(ImportPen(found->Kind));
-    }
+  using TLineSet = void (TCellInfo::*)(Boolean);
+  using TLineGet = Boolean (TCellInfo::*)() const;
+  struct TSideSetters {
+    TLineGet Line, Frame;
+    TLineSet SetLine, SetFrame;
+    void (TCellInfo::*SetColor)(TColor);
+    void (TCellInfo::*SetWidth)(Integer);
+    void (TCellInfo::*SetStyle)(TPenStyle);
   };
-  if (M.Col2 > M.Col1) frame(2, M.Row2 - M.Row1 + 1, [&](int32_t i) { return edgeAt(M.Row1 + i, M.Col2, 2); });
-  if (M.Row2 > M.Row1) frame(3, M.Col2 - M.Col1 + 1, [&](int32_t i) { return edgeAt(M.Row2, M.Col1 + i, 3); });
+  static constexpr TSideSetters sides[4] = {
+      {&TCellInfo::GetLeftLine, &TCellInfo::GetLeftFrame, &TCellInfo::SetLeftLine, &TCellInfo::SetLeftFrame,
+       &TCellInfo::SetLeftFrameColor, &TCellInfo::SetLeftFrameWidth, &TCellInfo::SetLeftFrameStyle},
+      {&TCellInfo::GetTopLine, &TCellInfo::GetTopFrame, &TCellInfo::SetTopLine, &TCellInfo::SetTopFrame,
+       &TCellInfo::SetTopFrameColor, &TCellInfo::SetTopFrameWidth, &TCellInfo::SetTopFrameStyle},
+      {&TCellInfo::GetRightLine, &TCellInfo::GetRightFrame, &TCellInfo::SetRightLine, &TCellInfo::SetRightFrame,
+       &TCellInfo::SetRightFrameColor, &TCellInfo::SetRightFrameWidth, &TCellInfo::SetRightFrameStyle},
+      {&TCellInfo::GetBottomLine, &TCellInfo::GetBottomFrame, &TCellInfo::SetBottomLine, &TCellInfo::SetBottomFrame,
+       &TCellInfo::SetBottomFrameColor, &TCellInfo::SetBottomFrameWidth, &TCellInfo::SetBottomFrameStyle}};
+  const int32_t rows = M.Row2 - M.Row1 + 1, cols = M.Col2 - M.Col1 + 1;
+  for (int side = 0; side < 4; ++side) {
+    const bool vertical = side % 2 == 0;
+    const int32_t count = vertical ? rows : cols;
+    const TImportEdge* found = nullptr;
+    for (int32_t i = 0; i < count && !found; ++i) {
+      const int32_t row = vertical ? M.Row1 + i : (side == 1 ? M.Row1 : M.Row2);
+      const int32_t col = vertical ? (side == 0 ? M.Col1 : M.Col2) : M.Col1 + i;
+      found = edgeAt(row, col, side);
+    }
+    const TSideSetters& f = sides[side];
+    if (found) {
+      (origin->*f.SetFrame)(true);
+      (origin->*f.SetLine)(true);
+      (origin->*f.SetColor)(found->HasColor ? found->Color : clBlack);
+      (origin->*f.SetWidth)(found->Width);
+      (origin->*f.SetStyle)(ImportPen(found->Kind));
+    } else if (side >= 2) {
+      // Inside the area the first cell has no right or bottom frame.
+      (origin->*f.SetFrame)(false);
+    } else {
+      // What the first cell has on this side reaches the whole side.
+      (origin->*f.SetLine)((origin->*f.Line)());
+      (origin->*f.SetFrame)((origin->*f.Frame)());
+    }
+  }
 }
 
 void ApplyFontStyle(TFont& F, const TImportFont& S) {
@@ -929,11 +954,17 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         for (int32_t c = cut.Col1; c <= cut.Col2; ++c)
           if (r != cut.Row1 || c != cut.Col1) covered[static_cast<size_t>(r) * cols + c] = true;
       merges.push_back(cut);
-      for (int32_t r = cut.Row1; r <= cut.Row2; ++r) onOutline[static_cast<size_t>(r) * cols + cut.Col2] = true;
-      for (int32_t c = cut.Col1; c <= cut.Col2; ++c) onOutline[static_cast<size_t>(cut.Row2) * cols + c] = true;
+      for (int32_t r = cut.Row1; r <= cut.Row2; ++r) {
+        onOutline[static_cast<size_t>(r) * cols + cut.Col1] = true;
+        onOutline[static_cast<size_t>(r) * cols + cut.Col2] = true;
+      }
+      for (int32_t c = cut.Col1; c <= cut.Col2; ++c) {
+        onOutline[static_cast<size_t>(cut.Row1) * cols + c] = true;
+        onOutline[static_cast<size_t>(cut.Row2) * cols + c] = true;
+      }
     }
-    // The formats of the cells on the right and bottom edges of merged
-    // areas, whose borders there are the area's (read after the cells).
+    // The formats of the cells on the outline of merged areas, whose
+    // borders there are the area's (read after the cells).
     std::unordered_map<int64_t, uint32_t> outlineXfs;
 
     // Cells.

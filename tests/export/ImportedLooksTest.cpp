@@ -3,6 +3,8 @@
 // grid exports again, read by openpyxl.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -171,6 +173,79 @@ TEST(ImportedLooks, MergedAreaKeepsTheFrameItsCellsGive) {
       " for s in (b.left, b.top, b.right, b.bottom)])\n"
       "print(sorted(str(m) for m in ws.merged_cells.ranges))\n";
   EXPECT_EQ(Read(out, edges), Read(book, edges));
+}
+
+// The workbook as LibreOffice saves it again: "" when it could not.
+QString ResavedByLibreOffice(const QTemporaryDir& Dir, const QString& Book) {
+  const QString out = Dir.filePath("lo");
+  QDir().mkpath(out);
+  if (!SofficeConvert({Book}, "xlsx", out)) return {};
+  const QString made = QDir(out).filePath(QFileInfo(Book).fileName());
+  return QFile::exists(made) ? made : QString();
+}
+
+// A frame around a merged area of every size, as openpyxl and LibreOffice
+// write it, is closed on the screen and on paper, after the import and
+// after the grid's own file is read back, and goes out again as it came.
+TEST(ImportedLooks, MergedAreaFrameIsClosedOnEverySide) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is missing";
+  struct TCase {
+    const char* Area;
+    const char* Style;
+  } cases[] = {{"B2:C3", "medium"}, {"B3:D5", "thick"}, {"B2:D2", "thick"}, {"C2:C5", "medium"}};
+  for (const TCase& k : cases) {
+    for (const bool resaved : {false, true}) {
+      SCOPED_TRACE(std::string(k.Area) + (resaved ? " saved by LibreOffice" : " written by openpyxl"));
+      QTemporaryDir dir;
+      // Each cell holds the edges of the frame on the area's outline.
+      QString book = Workbook(dir, "merged.xlsx",
+                              QString("from openpyxl.utils import range_boundaries\n"
+                                      "m = Side(style='%1', color='FFFF0000')\n"
+                                      "c1, r1, c2, r2 = range_boundaries('%2')\n"
+                                      "ws.cell(r1, c1).value = 'framed'\n"
+                                      "for r in range(r1, r2 + 1):\n"
+                                      "  for c in range(c1, c2 + 1):\n"
+                                      "    ws.cell(r, c).border = Border(left=m if c == c1 else None,"
+                                      " top=m if r == r1 else None, right=m if c == c2 else None,"
+                                      " bottom=m if r == r2 else None)\n"
+                                      "ws.merge_cells('%2')\n"
+                                      "for col in 'BCD': ws.column_dimensions[col].width = 12\n"
+                                      "for r in range(2, 6): ws.row_dimensions[r].height = 24\n")
+                                  .arg(k.Style, k.Area));
+      ASSERT_FALSE(book.isEmpty());
+      if (resaved) book = ResavedByLibreOffice(dir, book);
+      ASSERT_FALSE(book.isEmpty());
+      TKelGrid g;
+      ImportWorkbook(g, book.toStdU16String());
+      ExpectClosedFrame(Screen(g, dir), "screen");
+      ExpectClosedFrame(Paper(g, dir), "paper");
+
+      const QString kld = dir.filePath("merged.kld");
+      g.SaveToFile(kld.toStdU16String());
+      TKelGrid reread;
+      reread.LoadFromFile(kld.toStdU16String());
+      ExpectClosedFrame(Screen(reread, dir), "screen after the grid file is read back");
+      ExpectClosedFrame(Paper(reread, dir), "paper after the grid file is read back");
+
+      const QString out = dir.filePath("out.xlsx");
+      ASSERT_TRUE(reread.ExportToExcel(out.toStdU16String())) << StringToUtf8(reread.GetExportError());
+      const QString outline = QString(
+                                  "from openpyxl.utils import range_boundaries\n"
+                                  "c1, r1, c2, r2 = range_boundaries('%1')\n"
+                                  "for r in range(r1, r2 + 1):\n"
+                                  "  for c in range(c1, c2 + 1):\n"
+                                  "    b = ws.cell(r, c).border\n"
+                                  "    sides = [(s.style or '-') + ('' if not s.style else ':' + str(s.color.rgb)[-6:])"
+                                  " for s, on in ((b.left, c == c1), (b.top, r == r1), (b.right, c == c2),"
+                                  " (b.bottom, r == r2)) if on]\n"
+                                  "    if sides: print(ws.cell(r, c).coordinate, *sides)\n"
+                                  "print(sorted(str(m) for m in ws.merged_cells.ranges))\n")
+                                  .arg(k.Area);
+      EXPECT_EQ(Read(out, outline), Read(book, outline));
+    }
+  }
 }
 
 TEST(ImportedLooks, CellsWithoutAnAlignmentSitAtTheBottom) {
