@@ -26,6 +26,7 @@
 #include "grid/data/GridContent.h"
 #include "grid/data/GridImportBook.h"
 #include "grid/data/GridJobPacing.h"
+#include "grid/data/ImportLookLosses.h"
 #include "grid/data/ImportPositions.h"
 #include "grid/data/GridStreamIO.h"
 #include "platform/rtl/FloatDecimal.h"
@@ -404,6 +405,8 @@ TPenStyle ImportPen(TEdgeKind K) {
     case ekDot: return psDot;
     case ekDashDot: return psDashDot;
     case ekDashDotDot: return psDashDotDot;
+    // Every other pixel, as a sheet draws its hair line.
+    case ekHair: return psAlternate;
     default: return psSolid;
   }
 }
@@ -422,6 +425,7 @@ struct TLook {
   bool Wrap = false, Shrink = false;
   int16_t Angle = 0;
   bool Stacked = false;
+  uint8_t Indent = 0;
   String Code16;       // the code as a cell keeps it
   bool Plain = false;  // a code whose numbers the grid's own formats show alike
 };
@@ -451,7 +455,8 @@ bool PlainNumberCode(std::string_view Code) {
 
 bool SameFont(const TImportFont& a, const TImportFont& b) {
   return a.Name == b.Name && a.Size == b.Size && a.HasColor == b.HasColor && (!a.HasColor || a.Color == b.Color) &&
-         a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline && a.Strike == b.Strike;
+         a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline && a.Strike == b.Strike &&
+         a.Script == b.Script;
 }
 
 void ApplyFontStyle(TFont& F, const TImportFont& S);
@@ -472,8 +477,8 @@ class TLooks {
     return *f;
   }
   const TLook& Get(uint32_t Xf) {
-    static const TLook plain{true,      {},    {},    nullptr, nullptr, nullptr, haGeneral,
-                             vaDefault, false, false, 0,       false,   {},      true};
+    static const TLook plain{true,  {},    {}, nullptr, nullptr, nullptr, haGeneral, vaDefault,
+                             false, false, 0,  false,   0,       {},      true};
     if (Xf >= FLooks.size()) return plain;
     TLook& l = FLooks[Xf];
     if (l.Known) return l;
@@ -485,9 +490,11 @@ class TLooks {
     l.Shrink = x.Shrink;
     l.Angle = x.Angle;
     l.Stacked = x.Stacked;
+    l.Indent = x.Indent;
     if (x.Font > 0 && x.Font < FBook.Fonts.size() && !SameFont(FBook.Fonts[x.Font], FBook.Fonts[0]))
       l.Font = &FBook.Fonts[x.Font];
-    if (x.Fill < FBook.Fills.size() && FBook.Fills[x.Fill].Solid && FBook.Fills[x.Fill].HasColor)
+    if (x.Fill < FBook.Fills.size() &&
+        ((FBook.Fills[x.Fill].Solid && FBook.Fills[x.Fill].HasColor) || FBook.Fills[x.Fill].Pattern > fpSolid))
       l.Fill = &FBook.Fills[x.Fill];
     if (x.Border < FBook.Borders.size()) l.Border = &FBook.Borders[x.Border];
     std::string_view code;
@@ -574,6 +581,36 @@ void FrameMergedArea(TCustomKelGrid& S, TLooks& Looks, const std::unordered_map<
       (origin->*f.SetFrame)((origin->*f.Frame)());
     }
   }
+}
+
+// A fill on a cell: a solid one is its background; a pattern is drawn in
+// the pattern colour over the background with the grid's hatch of its
+// kind, and a dotted grey, which the grid has none of, is the shade its
+// dots give.
+void ApplyFill(TCellInfo& Cell, const TImportFill& F, TLookLosses& Losses, int32_t Row, int32_t Col) {
+  if (F.Pattern <= fpSolid) {
+    Cell.SetBackColor(F.Color);
+    return;
+  }
+  const TColor pen = F.HasColor ? F.Color : clBlack;
+  const TColor back = F.HasBack ? F.Back : clWhite;
+  if (F.Pattern >= fpGray0625) {
+    static constexpr double share[] = {0.0625, 0.125, 0.25, 0.5, 0.75};
+    const double p = share[F.Pattern - fpGray0625];
+    const auto mix = [&](int Shift) {
+      const double v = ((pen >> Shift) & 0xFF) * p + ((back >> Shift) & 0xFF) * (1 - p);
+      return static_cast<TColor>(std::lround(v)) << Shift;
+    };
+    Cell.SetBackColor(mix(0) | mix(8) | mix(16));
+    Losses.Add(llDotPattern, Row, Col);
+    return;
+  }
+  static constexpr TBrushStyle hatch[] = {bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross};
+  const bool dark = F.Pattern >= fpDarkHorizontal;
+  Cell.SetBackColor(back);
+  Cell.SetBiasColor(pen);
+  Cell.SetBrushStyle(hatch[(F.Pattern - fpHorizontal) % 6]);
+  if (dark) Losses.Add(llDarkPattern, Row, Col);
 }
 
 void ApplyFontStyle(TFont& F, const TImportFont& S) {
@@ -777,6 +814,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   const Integer firstCol0 = std::clamp<Integer>(Area.FirstCol, 0, SheetColLimit - 1);
   const int32_t maxCols = static_cast<int32_t>(std::min<int64_t>(int64_t{firstCol0} + MaxGridCols, SheetColLimit));
   TBook book;
+  TLookLosses losses;
   ReadBook(Bytes, Format, std::max<Integer>(Area.Sheet, 0), maxCols, book, Csv);
   TImportReport report;
   report.Notes = std::move(book.Notes);
@@ -1193,6 +1231,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         case haRight: cell->SetAlignment(taRightJustify); break;
         default: break;
       }
+      // An indent is room before the text on the side it is aligned to.
+      if (look.Indent > 0 && look.Hor != haCenter) {
+        const Integer room = IndentPixels * look.Indent;
+        if (look.Hor == haRight) cell->SetTextRMargin(static_cast<Word>(cell->GetTextRMargin() + room));
+        else cell->SetTextLMargin(static_cast<Word>(cell->GetTextLMargin() + room));
+      }
       if (look.Wrap) cell->SetWordWrap(true);
       if (look.Shrink) cell->SetShrinkToFit(true);
       if (look.Stacked) cell->SetVerticalText(true);
@@ -1203,7 +1247,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         if (quick) cell->GetFont()->Assign(looks.FontOf(hasXf ? xf : 0, *s.GetFont()));
         else ApplyFontStyle(*cell->GetFont(), *look.Font);
       }
-      if (look.Fill) cell->SetBackColor(look.Fill->Color);
+      if (look.Fill) ApplyFill(*cell, *look.Fill, losses, rec.Row, rec.Col);
+      if (look.Font && look.Font->Script) losses.Add(llScript, rec.Row, rec.Col);
       if (look.Border) {
         const bool direct = quick && cell->GetRows() == 1 && cell->GetCols() == 1;
         // The attributes of one side, in the order their setters run.
@@ -1251,6 +1296,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
             continue;
           }
           const TColor color = edge.HasColor ? edge.Color : clBlack;
+          if (edge.Kind == ekDouble) losses.Add(llDoubleBorder, rec.Row, rec.Col);
           // A border in the grid line's colour is a plain grid line.
           if (color == s.GetLineColor()) continue;
           // The line is switched on with the frame: a filled neighbour may
@@ -1274,6 +1320,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (covered[static_cast<size_t>(r) * cols + c]) continue;
       if (TCellInfo* cell = s.Cells(r, c)) cell->SetHint(Utf8ToString(n.Text));
     }
+    losses.Notes(report.Notes);
     if (book.CutRows)
       report.Notes.push_back(
           u"The sheet repeats rows past what an import reads for a file of its size: the rest "

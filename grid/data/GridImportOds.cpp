@@ -95,13 +95,14 @@ TImportEdge ReadBorder(std::string_view V) {
     at = end;
   }
   if (style == "none" || style == "hidden" || style.empty() || width == 0) return TImportEdge{};
-  e.Kind = style == "dashed"         ? ekDash
-           : style == "dotted"       ? ekDot
-           : style == "dash-dot"     ? ekDashDot
-           : style == "dash-dot-dot" ? ekDashDotDot
-                                     : ekSolid;
+  e.Kind = style == "dashed"                             ? ekDash
+           : style == "dotted"                           ? ekDot
+           : style == "dash-dot"                         ? ekDashDot
+           : style == "dash-dot-dot"                     ? ekDashDotDot
+           : style == "double" || style == "double-thin" ? ekDouble
+                                                         : ekSolid;
   e.Width = width < 0 || width <= 1.0 ? 1 : width <= 2.0 ? 2 : 3;
-  if (style == "double") e.Width = 3;
+  if (e.Kind == ekDouble) e.Width = 3;
   return e;
 }
 
@@ -111,6 +112,8 @@ struct TOdsLook {
   std::optional<double> FontSize;
   std::optional<bool> Bold, Italic, Strike, Wrap, Shrink;
   std::optional<uint8_t> Underline;  // 0 none, 1 single, 2 double
+  std::optional<uint8_t> Script;     // TImportFont::Script
+  std::optional<double> Indent;      // points before the text
   std::optional<TColor> FontColor, Fill;
   std::optional<TImportEdge> Edge[4];
   std::optional<THorAlign> Hor;
@@ -129,6 +132,8 @@ void Over(TOdsLook& To, const TOdsLook& From) {
   take(To.Bold, From.Bold);
   take(To.Italic, From.Italic);
   take(To.Underline, From.Underline);
+  take(To.Script, From.Script);
+  take(To.Indent, From.Indent);
   take(To.Strike, From.Strike);
   take(To.Wrap, From.Wrap);
   take(To.Shrink, From.Shrink);
@@ -208,6 +213,7 @@ class TOdsReader final : public TXmlWalker {
       else if (align == "start" || align == "left" || align == "justify") FLook.Hor = haLeft;
       else if (align == "end" || align == "right") FLook.Hor = haRight;
       else if (align == "center") FLook.Hor = haCenter;
+      if (const double m = LengthPoints(Attr(A, "fo", "margin-left")); m >= 0) FLook.Indent = m;
     } else if (P == "style" && N == "text-properties" && FFamily == 1) {
       TextProperties(A);
     } else if (P == "style" && N == "table-column-properties" && FFamily == 2) {
@@ -314,6 +320,13 @@ class TOdsReader final : public TXmlWalker {
     if (const std::string_view u = Attr(A, "style", "text-underline-style"); !u.empty())
       FLook.Underline = u == "none" ? 0 : Attr(A, "style", "text-underline-type") == "double" ? 2 : 1;
     if (const std::string_view t = Attr(A, "style", "text-line-through-style"); !t.empty()) FLook.Strike = t != "none";
+    // "super 58%", "sub 58%", or a raise in per cent ("33%", "-33%").
+    if (const std::string_view p = Attr(A, "style", "text-position"); !p.empty())
+      FLook.Script = p.starts_with("super") ? 1
+                     : p.starts_with("sub") ? 2
+                     : ReadDouble(p) > 0    ? 1
+                     : ReadDouble(p) < 0    ? 2
+                                            : 0;
     TColor color = 0;
     if (ReadColor(Attr(A, "fo", "color"), color)) FLook.FontColor = color;
   }
@@ -372,6 +385,7 @@ class TOdsReader final : public TXmlWalker {
     font.Bold = L.Bold.value_or(false);
     font.Italic = L.Italic.value_or(false);
     font.Underline = L.Underline.value_or(0);
+    font.Script = L.Script.value_or(0);
     font.Strike = L.Strike.value_or(false);
     TXf xf;
     FBook.Fonts.push_back(font);
@@ -396,6 +410,8 @@ class TOdsReader final : public TXmlWalker {
     xf.Shrink = L.Shrink.value_or(false);
     xf.Angle = L.Angle.value_or(0);
     xf.Stacked = L.Stacked.value_or(false);
+    // Levels of a sheet's indent, from the room in points (10.5 a level).
+    xf.Indent = static_cast<uint8_t>(std::clamp<long>(std::lround(L.Indent.value_or(0) / 10.5), 0, 250));
     FBook.Xfs.push_back(xf);
     return static_cast<uint32_t>(FBook.Xfs.size() - 1);
   }

@@ -171,10 +171,12 @@ class TStylesReader final : public TXmlWalker {
  public:
   struct TFillColours {
     TXlsxColour Fg, Bg;
+    bool Pattern = false;  // a pattern other than solid
   };
   std::vector<TXfExtra> Xfs;
   std::vector<bool> Strikes;
   std::vector<uint8_t> Underlines;  // 0 none, 1 single, 2 double
+  std::vector<uint8_t> Scripts;     // 0 on the line, 1 superscript, 2 subscript
   std::vector<TXlsxColour> FontColours;
   std::vector<TFillColours> FillColours;
   std::vector<std::array<TXlsxColour, 4>> EdgeColours;
@@ -184,16 +186,23 @@ class TStylesReader final : public TXmlWalker {
     else if (FFonts && Name == "font") {
       Strikes.push_back(false);
       Underlines.push_back(0);
+      Scripts.push_back(0);
       FontColours.emplace_back();
     } else if (FFonts && Name == "strike" && !Strikes.empty())
       Strikes.back() = Attr(A, "", "val", "true") != "0" && Attr(A, "", "val", "true") != "false";
     else if (FFonts && Name == "u" && !Underlines.empty()) {
       const std::string_view v = Attr(A, "", "val", "single");
       Underlines.back() = v == "none" ? 0 : v == "double" || v == "doubleAccounting" ? 2 : 1;
+    } else if (FFonts && Name == "vertAlign" && !Scripts.empty()) {
+      const std::string_view v = Attr(A, "", "val");
+      Scripts.back() = v == "superscript" ? 1 : v == "subscript" ? 2 : 0;
     } else if (FFonts && Name == "color" && !FontColours.empty()) FontColours.back() = ReadXlsxColour(A);
     else if (Name == "fills") FFills = true;
     else if (FFills && Name == "fill") FillColours.emplace_back();
-    else if (FFills && Name == "fgColor" && !FillColours.empty()) FillColours.back().Fg = ReadXlsxColour(A);
+    else if (FFills && Name == "patternFill" && !FillColours.empty()) {
+      const std::string_view p = Attr(A, "", "patternType", "none");
+      FillColours.back().Pattern = p != "none" && p != "solid";
+    } else if (FFills && Name == "fgColor" && !FillColours.empty()) FillColours.back().Fg = ReadXlsxColour(A);
     else if (FFills && Name == "bgColor" && !FillColours.empty()) FillColours.back().Bg = ReadXlsxColour(A);
     else if (Name == "borders") FBorders = true;
     else if (FBorders && Name == "border") EdgeColours.emplace_back();
@@ -214,6 +223,10 @@ class TStylesReader final : public TXmlWalker {
       TXfExtra& x = Xfs.back();
       x.Wrap = TrueValue(Attr(A, "", "wrapText"));
       x.Shrink = TrueValue(Attr(A, "", "shrinkToFit"));
+      int indent = 0;
+      const std::string_view in = Attr(A, "", "indent");
+      if (std::from_chars(in.data(), in.data() + in.size(), indent).ec == std::errc())
+        x.Indent = static_cast<uint8_t>(std::clamp(indent, 0, 250));
       // 1..90 turn counter-clockwise, 91..180 clockwise by the excess over
       // 90, and 255 stacks the characters.
       int rotation = 0;
@@ -253,8 +266,20 @@ class TStylesReader final : public TXmlWalker {
     // (as some writers give it) is taken when there is no other. A
     // foreground the palette cannot show leaves the cell unfilled.
     Book.FillColours.clear();
+    // A pattern is drawn in its foreground colour, the automatic one
+    // when it gives none.
     for (const TFillColours& f : FillColours)
-      Book.FillColours.push_back(shown(f.Fg.Kind != TXlsxColour::xcNone ? f.Fg : f.Bg));
+      Book.FillColours.push_back(f.Pattern
+                                     ? shown(f.Fg.Kind != TXlsxColour::xcNone ? f.Fg : TXlsxColour{TXlsxColour::xcAuto})
+                                     : shown(f.Fg.Kind != TXlsxColour::xcNone ? f.Fg : f.Bg));
+    // The background a pattern is drawn over; the automatic one, and the
+    // system colour 64 that stands for it there, is the window's.
+    Book.FillBacks.clear();
+    for (const TFillColours& f : FillColours) {
+      const bool window =
+          f.Bg.Kind == TXlsxColour::xcAuto || (f.Bg.Kind == TXlsxColour::xcIndexed && f.Bg.Value == XlsxIndexedCount);
+      Book.FillBacks.push_back(window ? std::optional<TColor>(clWhite) : palette.Resolve(f.Bg));
+    }
     Book.EdgeColours.clear();
     for (const auto& edges : EdgeColours) {
       auto& out = Book.EdgeColours.emplace_back();
@@ -716,6 +741,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
       Book.XfExtras = std::move(styles.Xfs);
       Book.FontStrike = std::move(styles.Strikes);
       Book.FontUnderline = std::move(styles.Underlines);
+      Book.FontScript = std::move(styles.Scripts);
     }
 
   // The sheets: each checked and its skipped cells rewritten; the one read

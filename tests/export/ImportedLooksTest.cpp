@@ -175,12 +175,13 @@ TEST(ImportedLooks, MergedAreaKeepsTheFrameItsCellsGive) {
   EXPECT_EQ(Read(out, edges), Read(book, edges));
 }
 
-// The workbook as LibreOffice saves it again: "" when it could not.
-QString ResavedByLibreOffice(const QTemporaryDir& Dir, const QString& Book) {
+// The workbook as LibreOffice saves it again, as Kind ("xlsx", "ods"):
+// "" when it could not.
+QString ResavedByLibreOffice(const QTemporaryDir& Dir, const QString& Book, const QString& Kind = "xlsx") {
   const QString out = Dir.filePath("lo");
   QDir().mkpath(out);
-  if (!SofficeConvert({Book}, "xlsx", out)) return {};
-  const QString made = QDir(out).filePath(QFileInfo(Book).fileName());
+  if (!SofficeConvert({Book}, Kind, out)) return {};
+  const QString made = QDir(out).filePath(QFileInfo(Book).completeBaseName() + "." + Kind);
   return QFile::exists(made) ? made : QString();
 }
 
@@ -245,6 +246,138 @@ TEST(ImportedLooks, MergedAreaFrameIsClosedOnEverySide) {
                                   .arg(k.Area);
       EXPECT_EQ(Read(out, outline), Read(book, outline));
     }
+  }
+}
+
+// The note sentence that starts with Start ("" when there is none).
+std::string NoteStarting(const TImportReport& R, const char* Start) {
+  for (const String& n : R.Notes)
+    if (StringToUtf8(n).rfind(Start, 0) == 0) return StringToUtf8(n);
+  return {};
+}
+
+// Pattern fills and hair and double borders, as openpyxl and LibreOffice
+// write them: what the grid can show comes in as the sheet shows it and
+// goes out again; what it cannot is named in the note.
+TEST(ImportedLooks, PatternFillsAndFineBordersComeInAsTheSheetShowsThem) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is missing";
+  for (const char* writer : {"openpyxl", "xlsx", "ods"}) {
+    SCOPED_TRACE(std::string("written by ") + writer);
+    const bool resaved = writer != std::string("openpyxl"), ods = writer == std::string("ods");
+    QTemporaryDir dir;
+    QString book = Workbook(dir, "looks.xlsx",
+                            "from openpyxl.styles import PatternFill, Font\n"
+                            "ws['B2'].fill = PatternFill('lightDown', fgColor='FFFF0000', bgColor='FFFFFFFF')\n"
+                            "ws['B4'].fill = PatternFill('darkGrid', fgColor='FF0000FF', bgColor='FFFFFF00')\n"
+                            "ws['B6'].fill = PatternFill('gray125')\n"
+                            "ws['D2'].border = Border(bottom=Side(style='hair', color='FF00B000'))\n"
+                            "ws['D4'].border = Border(bottom=Side(style='double', color='FF000000'))\n"
+                            "ws['D6'] = 'x2'; ws['D6'].font = Font(vertAlign='superscript')\n"
+                            "ws['A8'] = 'WWW'; ws['A8'].font = Font(color='FF800080', size=14)\n"
+                            "ws['A8'].alignment = Alignment(horizontal='left', indent=2)\n"
+                            "ws['A9'] = 'WWW'; ws['A9'].font = Font(color='FF008080', size=14)\n"
+                            "ws['A9'].alignment = Alignment(horizontal='left')\n"
+                            "for col in 'ABD': ws.column_dimensions[col].width = 16\n"
+                            "for r in (2, 4, 6): ws.row_dimensions[r].height = 30\n");
+    ASSERT_FALSE(book.isEmpty());
+    if (resaved) book = ResavedByLibreOffice(dir, book, writer);
+    ASSERT_FALSE(book.isEmpty());
+    // What the file says of each cell, as openpyxl reads it (an .ods
+    // holds every fill as a plain one).
+    const QString looks =
+        "for a in ('B2', 'B4', 'B6'):\n"
+        "  f = ws[a].fill\n"
+        "  print(a, f.patternType, str(f.fgColor.rgb)[-6:] if f.fgColor.type == 'rgb' else '-',"
+        " str(f.bgColor.rgb)[-6:] if f.bgColor.type == 'rgb' else '-')\n"
+        "for a in ('D2', 'D4'): print(a, ws[a].border.bottom.style)\n"
+        "print('A8', ws['A8'].alignment.horizontal, ws['A8'].alignment.indent)\n";
+    const std::string source = ods ? std::string() : Read(book, looks);
+    TKelGrid g;
+    const TImportReport report = ImportWorkbook(g, book.toStdU16String());
+
+    // A light hatch is the grid's hatch in the pattern's colour.
+    const bool hatched = source.find("B2 lightDown FF0000") != std::string::npos;
+    if (hatched) {
+      EXPECT_EQ(g.Cells(1, 1)->GetBrushStyle(), bsFDiagonal);
+      EXPECT_EQ(g.Cells(1, 1)->GetBiasColor(), clRed);
+      EXPECT_EQ(g.Cells(1, 1)->GetBackColor(), clWhite);
+    }
+    const bool darkGrid = source.find("B4 darkGrid") != std::string::npos;
+    if (darkGrid) {
+      EXPECT_EQ(g.Cells(3, 1)->GetBrushStyle(), bsCross);
+      EXPECT_EQ(g.Cells(3, 1)->GetBiasColor(), clBlue);
+      EXPECT_EQ(g.Cells(3, 1)->GetBackColor(), clYellow);
+      EXPECT_NE(NoteStarting(report, "Heavy pattern fills").find(": B4."), std::string::npos);
+    }
+    // Dots of an eighth of black over white: the shade they give.
+    if (source.find("B6 gray125") != std::string::npos) {
+      EXPECT_EQ(g.Cells(5, 1)->GetBackColor(), static_cast<TColor>(0xDFDFDF));
+      EXPECT_NE(NoteStarting(report, "Dotted grey pattern fills").find(": B6."), std::string::npos);
+    } else {
+      EXPECT_NE(g.Cells(5, 1)->GetBackColor(), clWhite) << "the grey fill is lost";
+    }
+    // An .ods holds a hair line as a thin solid one, and LibreOffice
+    // shows it so.
+    EXPECT_EQ(g.Cells(1, 3)->GetBottomFrameStyle(), ods ? psSolid : psAlternate);
+    EXPECT_EQ(g.Cells(1, 3)->GetBottomFrameWidth(), 1);
+    EXPECT_TRUE(g.Cells(3, 3)->GetBottomFrame());
+    EXPECT_EQ(g.Cells(3, 3)->GetBottomFrameWidth(), 3);
+    EXPECT_NE(NoteStarting(report, "Double borders").find(": D4."), std::string::npos);
+    // LibreOffice leaves a cell's superscript out of an .ods.
+    if (!ods) {
+      EXPECT_NE(NoteStarting(report, "Superscript and subscript").find(": D6."), std::string::npos);
+    }
+
+    // The picture: the hatch shows both colours, the hair line every
+    // other pixel.
+    for (const bool paper : {false, true}) {
+      SCOPED_TRACE(paper ? "paper" : "screen");
+      const QImage img = paper ? Paper(g, dir) : Screen(g, dir);
+      if (hatched) {
+        const std::optional<QRect> red = Box(img, Near(255, 0, 0));
+        ASSERT_TRUE(red.has_value());
+        EXPECT_GT(red->width(), 40);
+        EXPECT_GT(Count(img, *red, Near(255, 255, 255)), red->width() * red->height() / 3);
+      }
+      if (darkGrid) {
+        const std::optional<QRect> yellow = Box(img, Near(255, 255, 0));
+        ASSERT_TRUE(yellow.has_value());
+        EXPECT_GT(yellow->width(), 40);
+        EXPECT_GT(Count(img, *yellow, Near(0, 0, 255)), yellow->width() + yellow->height());
+      }
+      const auto green = [](QRgb C) { return qGreen(C) > 120 && qRed(C) < 90 && qBlue(C) < 90; };
+      const std::optional<QRect> hair = Box(img, green);
+      ASSERT_TRUE(hair.has_value());
+      EXPECT_GT(hair->width(), 40);
+      EXPECT_LE(hair->height(), 3);
+      int on = 0;
+      for (int x = hair->left(); x <= hair->right(); ++x) on += green(img.pixel(x, hair->top()));
+      if (!ods) {
+        EXPECT_LT(on, hair->width() * 3 / 4) << "the hair line is solid";
+        EXPECT_GT(on, hair->width() / 4);
+      }
+      // Two indent levels move the text by about their room.
+      const std::optional<QRect> indented = Box(img, Near(128, 0, 128)), plain = Box(img, Near(0, 128, 128));
+      ASSERT_TRUE(indented.has_value() && plain.has_value());
+      EXPECT_NEAR(indented->left() - plain->left(), 2 * 14, 5);
+    }
+
+    // Out again: the hatch and the hair line as they came, the heavy grid
+    // as the light one the grid shows.
+    const QString out = dir.filePath("out.xlsx");
+    ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+    const std::string back = Read(out, looks);
+    if (hatched) {
+      EXPECT_NE(back.find("B2 lightDown FF0000 FFFFFF"), std::string::npos) << back;
+    }
+    if (darkGrid) {
+      EXPECT_NE(back.find("B4 lightGrid 0000FF FFFF00"), std::string::npos) << back;
+    }
+    EXPECT_NE(back.find(ods ? "D2 thin" : "D2 hair"), std::string::npos) << back;
+    EXPECT_NE(back.find("D4 thick"), std::string::npos) << back;
+    EXPECT_NE(back.find("A8 left 2.0"), std::string::npos) << back;
   }
 }
 
