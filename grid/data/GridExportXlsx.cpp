@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QUrl>
 
 #include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellInfo.h"
@@ -106,6 +107,17 @@ uint8_t IndentOf(TAlignment Align, Word LMargin, Word RMargin, const TKelColumn*
                                                 : Integer{LMargin} - Column->GetTextLMargin();
   return static_cast<uint8_t>(
       std::clamp<Integer>((extra + gridimport::IndentPixels / 2) / gridimport::IndentPixels, 0, 250));
+}
+
+// A hyperlink cell's text as a link to what the grid opens for it, shown as
+// that text; false when the workbook cannot hold it (no address, one too
+// long, or too many links in the sheet), and nothing was written.
+bool WriteLink(lxw_worksheet* Sheet, lxw_row_t R, lxw_col_t C, const String& Text, lxw_format* F) {
+  const QUrl url = QUrl::fromUserInput(QString::fromStdU16String(Text));
+  if (!url.isValid() || url.isRelative()) return false;
+  const QByteArray address = url.toString(QUrl::FullyEncoded).toUtf8();
+  const std::string shown = StringToUtf8(Text);
+  return worksheet_write_url_opt(Sheet, R, C, address.constData(), F, shown.c_str(), nullptr) == LXW_NO_ERROR;
 }
 
 // A hatch goes out as the sheet's light pattern of the same lines, in the
@@ -1047,6 +1059,9 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
       !(kind != kText && numFormat == &textFormat))
     numFormat = &*FCodes.insert(StringToUtf8(code)).first;
 
+  // A hyperlink cell shows its text in blue, whatever its font's colour.
+  const Boolean link = cell->GetCellType() == ctHyperLink && kind == kText && !text.empty();
+  if (link) look.FontColor = clBlue;
   Boolean shows = false;
   const Integer rows = block ? std::max<Integer>(ExportedRows(Row, spanRows), 1) : 1;
   const Integer cols = block ? std::max<Integer>(ExportedCols(Col, spanCols), 1) : 1;
@@ -1067,7 +1082,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
         const char* error = Utf8Into(FText8, text);
         Check(worksheet_write_formula_str(FSheet, R, C, error, f, error), "cell");
         FErrorCells = true;
-      } else {
+      } else if (!link || !WriteLink(FSheet, R, C, text, f)) {
         Check(worksheet_write_string(FSheet, R, C, Utf8Into(FText8, text), f), "cell");
       }
       break;

@@ -26,6 +26,7 @@
 #include "grid/data/GridContent.h"
 #include "grid/data/GridImportBook.h"
 #include "grid/data/GridJobPacing.h"
+#include "grid/data/ImportLinks.h"
 #include "grid/data/ImportLookLosses.h"
 #include "grid/data/ImportPositions.h"
 #include "grid/data/GridStreamIO.h"
@@ -1320,6 +1321,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (covered[static_cast<size_t>(r) * cols + c]) continue;
       if (TCellInfo* cell = s.Cells(r, c)) cell->SetHint(Utf8ToString(n.Text));
     }
+    ApplyLinks(s, book.Links, firstRow, firstCol, rows, cols, covered, losses);
     losses.Notes(report.Notes);
     if (book.CutRows)
       report.Notes.push_back(

@@ -158,6 +158,14 @@ struct TImportComment {
   std::string Text;
 };
 
+// A link on the cells Row1:Col1 to Row2:Col2: to an address outside the
+// workbook (Target, with Location as its fragment when both are given) or
+// to a place in it (Location alone); Tip is the text shown over it.
+struct TImportLink {
+  int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
+  std::string Target, Location, Tip;
+};
+
 struct TImportSize {
   int32_t Index = 0;
   double Points = 0;  // negative: not sized
@@ -183,6 +191,7 @@ struct TBook {
   std::vector<std::pair<TImportMerge, uint32_t>> BlockFormats;
   std::vector<TImportSize> ColWidths, RowHeights;
   std::vector<TImportComment> Comments;
+  std::vector<TImportLink> Links;
   // The sizes of columns and rows the sheet sizes no other way: a width
   // in digits of the default font with its padding, or one without it
   // (Base), a height in points; negative when the sheet gives none.

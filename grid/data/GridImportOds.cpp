@@ -207,6 +207,10 @@ class TOdsReader final : public TXmlWalker {
       FSize = -1;
     } else if (P == "style" && N == "table-cell-properties" && FFamily == 1) {
       CellProperties(A);
+    } else if (P == "style" && N == "hyperlink" && FFamily == 1) {
+      // A link the cell's style gives (on a number, which holds no text
+      // with a link in it).
+      FStyleLinks[FStyle] = std::string(Attr(A, "xlink", "href"));
     } else if (P == "style" && N == "paragraph-properties" && FFamily == 1) {
       const std::string_view align = Attr(A, "fo", "text-align");
       if (Attr(A, "style", "text-align-source") == "value-type") FLook.Hor = haGeneral;
@@ -445,6 +449,7 @@ class TOdsReader final : public TXmlWalker {
       FCovered = N == "covered-table-cell";
       FText.clear();
       FNote.clear();
+      FLink.clear();
       FParagraphs = FNoteParagraphs = 0;
       FCellDepth = 0;
       Cell(A);
@@ -471,6 +476,7 @@ class TOdsReader final : public TXmlWalker {
     FMatrix = !Attr(A, "table", "number-matrix-columns-spanned").empty() ||
               !Attr(A, "table", "number-matrix-rows-spanned").empty();
     std::string style(Attr(A, "table", "style-name"));
+    if (const auto link = FStyleLinks.find(style); link != FStyleLinks.end()) FLink = link->second;
     FCellInherits = style.empty();
     if (style.empty()) style = FRowDefault;
     FCellXf = style.empty()
@@ -495,6 +501,7 @@ class TOdsReader final : public TXmlWalker {
       if (N == "s") to.append(static_cast<size_t>(ReadCount(Attr(A, "text", "c"), 1024)), ' ');
       else if (N == "tab") to += '\t';
       else if (N == "line-break") to += '\n';
+      else if (N == "a" && !FInNote && FLink.empty()) FLink = Attr(A, "xlink", "href");
     }
   }
 
@@ -600,6 +607,12 @@ class TOdsReader final : public TXmlWalker {
       FBook.Merges.push_back({FRow, col, static_cast<int32_t>(std::min<int64_t>(FRow + FSpanRows, SheetRowLimit) - 1),
                               static_cast<int32_t>(std::min<int64_t>(col + FSpanCols, SheetColLimit) - 1)});
     if (!FNote.empty() && col < FMaxCols) FBook.Comments.push_back({FRow, col, FNote});
+    // A link to a place in the document starts with "#".
+    if (!FCovered && !FLink.empty() && col < FMaxCols) {
+      TImportLink& link = FBook.Links.emplace_back(TImportLink{FRow, col, FRow, col, {}, {}, {}});
+      if (FLink[0] == '#') link.Location = FLink.substr(1);
+      else link.Target = FLink;
+    }
     TCellRecord c;
     if (FCovered || !CellValue(c)) return;
     if (c.Kind == ckFormat) {
@@ -793,7 +806,8 @@ class TOdsReader final : public TXmlWalker {
   int FCellDepth = 0, FNoteDepth = 0, FTextDepth = 0, FParagraphs = 0, FNoteParagraphs = 0;
   std::string_view FValueType, FValue, FDate, FTime, FBoolean, FStringValue;
   std::string FKept[6];
-  std::string FFormula, FText, FNote;
+  std::string FFormula, FText, FNote, FLink;
+  std::unordered_map<std::string, std::string> FStyleLinks;
   uint32_t FCellXf = 0;
   // The cell's format is its row's or column's, not one of its own.
   bool FCellInherits = false;

@@ -489,6 +489,45 @@ void SheetFrozenPanes(std::string_view Sheet, TBook& Book) {
   Book.FrozenCols = std::min(count("xSplit"), SheetColLimit);
 }
 
+// The links of a sheet (its <hyperlinks>): a place in the workbook, or an
+// address its relationships give.
+class TLinksReader final : public TXmlWalker {
+ public:
+  TLinksReader(const std::vector<TRelation>& Relations, TBook& Book) : FRelations(Relations), FBook(Book) {}
+  void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
+    if (Name != "hyperlink") return;
+    TImportLink link;
+    const std::string_view ref = Attr(A, "", "ref");
+    const size_t colon = ref.find(':');
+    if (!ReadA1(ref.substr(0, colon), link.Row1, link.Col1)) return;
+    link.Row2 = link.Row1;
+    link.Col2 = link.Col1;
+    if (colon != std::string_view::npos && !ReadA1(ref.substr(colon + 1), link.Row2, link.Col2)) return;
+    if (link.Row2 < link.Row1 || link.Col2 < link.Col1) return;
+    link.Location = Attr(A, "", "location");
+    link.Tip = Attr(A, "", "tooltip");
+    for (const TXmlAttr& a : A)
+      if (a.Name == "id" && !a.Prefix.empty())
+        for (const TRelation& r : FRelations)
+          if (r.Id == a.Value) link.Target = r.Target;
+    if (!link.Target.empty() || !link.Location.empty()) FBook.Links.push_back(std::move(link));
+  }
+  void End(std::string_view, std::string_view) override {}
+  void Text(std::string_view) override {}
+
+ private:
+  const std::vector<TRelation>& FRelations;
+  TBook& FBook;
+};
+
+void SheetLinks(std::string_view Sheet, const std::vector<TRelation>& Relations, std::string_view Part, TBook& Book) {
+  const size_t at = Sheet.find("<hyperlinks");
+  const size_t end = at == std::string_view::npos ? at : Sheet.find("</hyperlinks>", at);
+  if (end == std::string_view::npos) return;
+  TLinksReader reader(Relations, Book);
+  reader.Walk(Sheet.substr(at, end + 13 - at), Part);
+}
+
 // The default column width and row height of a sheet (its sheetFormatPr).
 void SheetDefaultSizes(std::string_view Sheet, TBook& Book) {
   const size_t at = Sheet.find("<sheetFormatPr");
@@ -672,6 +711,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
   }
   const std::string folder = FolderOf(workbookPath);
   std::string wanted;
+  std::vector<TRelation> linkRelations;  // the wanted sheet's links outside the workbook
   if (const std::string* workbook = findPart(workbookPath)) {
     TWorkbookReader reader;
     reader.Walk(*workbook, workbookPath);
@@ -709,6 +749,8 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
       if (const std::string* sheetRels = sheetPath.empty() ? nullptr : findPart(RelsOf(sheetPath))) {
         TRelsReader relsOfSheet;
         relsOfSheet.Walk(*sheetRels, RelsOf(sheetPath));
+        for (const TRelation& r : relsOfSheet.Relations)
+          if (r.Type.ends_with("/hyperlink")) linkRelations.push_back(r);
         for (const TRelation& r : relsOfSheet.Relations)
           if (r.Type.ends_with("/comments"))
             if (const std::string* comments = findPart(ResolveTarget(FolderOf(sheetPath), r.Target))) {
@@ -761,6 +803,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
     if (name == wanted) {
       SheetDefaultSizes(text, Book);
       SheetFrozenPanes(text, Book);
+      SheetLinks(text, linkRelations, name, Book);
       DigitBooleans(text, {"hidden", "customHeight", "customWidth", "collapsed", "customFormat", "bestFit", "thickTop",
                            "thickBot", "showGridLines", "tabSelected"});
     }

@@ -19,7 +19,12 @@ void TLookLosses::Notes(std::vector<String>& Out) const {
       u"Heavy pattern fills show with the grid's thin hatching of the same kind",
       u"Dotted grey pattern fills show as a plain fill of their shade, as the grid has no dotted fills",
       u"Superscript and subscript text shows on the line in its full size, as a cell's font cannot be raised "
-      u"or lowered"};
+      u"or lowered",
+      u"Links show their address in place of their text, as a hyperlink cell opens the text it shows",
+      u"Links on numbers and formulas were left out, as a hyperlink cell holds a text",
+      u"Links to places in the workbook are plain text, as a hyperlink cell opens only addresses",
+      u"Links to files and to addresses other than web pages and mail are plain text, as a click on a hyperlink "
+      u"cell opens them without asking"};
   for (size_t k = 0; k < LookLossCount; ++k) {
     if (FCount[k] == 0) continue;
     String cells;

@@ -13,10 +13,14 @@
 namespace kelbox::gridimport {
 
 enum TLookLoss : uint8_t {
-  llDoubleBorder,  // a double line shown as one thick line
-  llDarkPattern,   // a heavy pattern shown with the grid's thin hatch
-  llDotPattern,    // a dotted grey shown as a plain fill of its shade
-  llScript,        // superscript or subscript shown on the line
+  llDoubleBorder,      // a double line shown as one thick line
+  llDarkPattern,       // a heavy pattern shown with the grid's thin hatch
+  llDotPattern,        // a dotted grey shown as a plain fill of its shade
+  llScript,            // superscript or subscript shown on the line
+  llLinkAddressShown,  // a link whose cell shows its address in place of its text
+  llLinkOnValue,       // a link on a number or a formula, kept without it
+  llLinkInWorkbook,    // a link to a place in the workbook, kept as plain text
+  llLinkOtherScheme,   // a link to a file or another kind of address, kept as plain text
   LookLossCount
 };
 

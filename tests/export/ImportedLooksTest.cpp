@@ -381,6 +381,98 @@ TEST(ImportedLooks, PatternFillsAndFineBordersComeInAsTheSheetShowsThem) {
   }
 }
 
+// Links as openpyxl and LibreOffice write them: one to an address comes in
+// as a hyperlink cell, whose text is what it opens, and goes out as a
+// link again, which openpyxl and LibreOffice read; what such a cell cannot
+// hold is named in the note.
+TEST(ImportedLooks, LinksComeInAsHyperlinkCellsAndGoOutAsLinks) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is missing";
+  const std::string site = "https://example.com/a?b=1&c=2";
+  for (const char* writer : {"openpyxl", "xlsx", "ods"}) {
+    SCOPED_TRACE(std::string("written by ") + writer);
+    const bool resaved = writer != std::string("openpyxl");
+    QTemporaryDir dir;
+    QString book = Workbook(dir, "links.xlsx",
+                            QString("from openpyxl.worksheet.hyperlink import Hyperlink\n"
+                                    "wb.create_sheet('Sheet2')\n"
+                                    "ws['A1'] = '%1'; ws['A1'].hyperlink = '%1'\n"
+                                    "ws['A2'] = 'Our site'; ws['A2'].hyperlink = 'https://example.org/'\n"
+                                    "ws['A2'].hyperlink.tooltip = 'Go there'\n"
+                                    "ws['A3'] = 'write'; ws['A3'].hyperlink = 'mailto:someone@example.com'\n"
+                                    "ws['A4'] = 'the other sheet'\n"
+                                    "ws['A4'].hyperlink = Hyperlink(ref='A4', location='Sheet2!A1')\n"
+                                    "ws['A5'] = 42; ws['A5'].hyperlink = 'https://example.net/'\n"
+                                    "ws['A6'] = 'local'; ws['A6'].hyperlink = 'file:///etc/hostname'\n"
+                                    "ws.column_dimensions['A'].width = 40\n")
+                                .arg(QString::fromStdString(site)));
+    ASSERT_FALSE(book.isEmpty());
+    if (resaved) book = ResavedByLibreOffice(dir, book, writer);
+    ASSERT_FALSE(book.isEmpty());
+    TKelGrid g;
+    const TImportReport report = ImportWorkbook(g, book.toStdU16String());
+    const struct {
+      Integer Row;
+      std::string Text;
+    } links[] = {{0, site}, {1, "https://example.org/"}, {2, "mailto:someone@example.com"}};
+    for (const auto& l : links) {
+      EXPECT_EQ(g.Cells(l.Row, 0)->GetCellType(), ctHyperLink) << l.Row;
+      EXPECT_EQ(StringToUtf8(g.Cells(l.Row, 0)->GetText()), l.Text);
+    }
+    if (!resaved) {
+      EXPECT_EQ(StringToUtf8(g.Cells(1, 0)->GetHint()), "Go there");
+    }
+    EXPECT_EQ(NoteStarting(report, "Links show their address"),
+              "Links show their address in place of their text, as a hyperlink cell opens the text it shows: A2, A3.");
+    EXPECT_EQ(g.Cells(3, 0)->GetCellType(), ctEdit);
+    EXPECT_EQ(StringToUtf8(g.Cells(3, 0)->GetText()), "the other sheet");
+    EXPECT_NE(NoteStarting(report, "Links to places in the workbook").find(": A4."), std::string::npos);
+    EXPECT_EQ(StringToUtf8(g.Cells(4, 0)->GetText()), "42");
+    EXPECT_NE(NoteStarting(report, "Links on numbers and formulas").find(": A5."), std::string::npos);
+    // A click would open a file without asking: it stays text.
+    EXPECT_EQ(g.Cells(5, 0)->GetCellType(), ctEdit);
+    EXPECT_EQ(StringToUtf8(g.Cells(5, 0)->GetText()), "local");
+    EXPECT_NE(NoteStarting(report, "Links to files").find(": A6."), std::string::npos);
+
+    // The links show in blue, on the screen and on paper.
+    for (const bool paper : {false, true}) {
+      const QImage img = paper ? Paper(g, dir) : Screen(g, dir);
+      const std::optional<QRect> blue = Box(img, Near(0, 0, 255));
+      ASSERT_TRUE(blue.has_value()) << (paper ? "paper" : "screen");
+      EXPECT_GT(blue->width(), 100) << (paper ? "paper" : "screen");
+    }
+
+    // Out into a new workbook and in place of the first sheet of one that
+    // exists.
+    const QString out = dir.filePath("out.xlsx"), into = dir.filePath("into.xlsx");
+    ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+    const std::string expected =
+        site + " " + site + "\nhttps://example.org/ https://example.org/\n" +
+        "mailto:someone@example.com mailto:someone@example.com\nthe other sheet -\n42 -\nlocal -";
+    const QString targets =
+        "for r in range(1, 7):\n"
+        "  c = ws.cell(r, 1)\n"
+        "  print(c.value, c.hyperlink.target if c.hyperlink else '-')\n";
+    EXPECT_EQ(Read(out, targets), expected);
+    if (writer != std::string("ods")) {
+      ASSERT_TRUE(QFile::copy(book, into));
+      ASSERT_TRUE(g.ExportToExcel(into.toStdU16String(), u"", nullptr, false, nullptr, true, 0, u""))
+          << StringToUtf8(g.GetExportError());
+      EXPECT_EQ(Read(into, targets), expected);
+    }
+    // LibreOffice reads the links too.
+    const QString lo = dir.filePath("back");
+    QDir().mkpath(lo);
+    ASSERT_TRUE(SofficeConvert({out}, "fods", lo));
+    QFile fods(QDir(lo).filePath("out.fods"));
+    ASSERT_TRUE(fods.open(QIODevice::ReadOnly));
+    const QByteArray flat = fods.readAll();
+    EXPECT_TRUE(flat.contains("xlink:href=\"https://example.com/a?b=1&amp;c=2\""));
+    EXPECT_TRUE(flat.contains("xlink:href=\"mailto:someone@example.com\""));
+  }
+}
+
 TEST(ImportedLooks, CellsWithoutAnAlignmentSitAtTheBottom) {
   std::string why;
   if (ToolsMissing(why)) GTEST_SKIP() << why;
