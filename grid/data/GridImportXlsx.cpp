@@ -524,8 +524,16 @@ void SheetLinks(std::string_view Sheet, const std::vector<TRelation>& Relations,
   const size_t at = Sheet.find("<hyperlinks");
   const size_t end = at == std::string_view::npos ? at : Sheet.find("</hyperlinks>", at);
   if (end == std::string_view::npos) return;
-  TLinksReader reader(Relations, Book);
-  reader.Walk(Sheet.substr(at, end + 13 - at), Part);
+  // The part as a whole is well-formed; a piece of it that is not (a
+  // name the element shares with another's) leaves the links out.
+  const size_t links = Book.Links.size();
+  try {
+    TLinksReader reader(Relations, Book);
+    reader.Walk(Sheet.substr(at, end + 13 - at), Part);
+  } catch (const EImportError&) {
+    Book.Links.resize(links);
+    Book.Notes.push_back(u"The sheet's links could not be read: its cells came in as plain text.");
+  }
 }
 
 // The default column width and row height of a sheet (its sheetFormatPr).
