@@ -35,8 +35,9 @@ void ApplyLinks(TCustomKelGrid& Grid, const std::vector<TImportLink>& Links, int
     const int32_t r1 = std::max(link.Row1, FirstRow), r2 = std::min(link.Row2, FirstRow + Rows - 1);
     const int32_t c1 = std::max(link.Col1, FirstCol), c2 = std::min(link.Col2, FirstCol + Cols - 1);
     if (r1 > r2 || c1 > c2) continue;
-    const String target =
-        link.Target.empty() ? String() : Utf8ToString(link.Location.empty() ? link.Target : link.Target + "#" + link.Location);
+    const String target = link.Target.empty()
+                              ? String()
+                              : Utf8ToString(link.Location.empty() ? link.Target : link.Target + "#" + link.Location);
     for (int32_t row = r1; row <= r2 && budget > 0; ++row) {
       for (int32_t col = c1; col <= c2 && budget > 0; ++col, --budget) {
         const int32_t r = row - FirstRow, c = col - FirstCol;

@@ -31,8 +31,7 @@ void TLookLosses::Notes(std::vector<String>& Out) const {
     for (size_t i = 0; i < FCells[k].size(); ++i)
       cells += (i ? u", " : u"") + ColToColText(FCells[k][i].second) + IntToStr(FCells[k][i].first + 1);
     if (FCount[k] > static_cast<int64_t>(FCells[k].size()))
-      cells += u" and " + IntToStr(static_cast<Integer>(FCount[k] - static_cast<int64_t>(FCells[k].size()))) +
-               u" more";
+      cells += u" and " + IntToStr(static_cast<Integer>(FCount[k] - static_cast<int64_t>(FCells[k].size()))) + u" more";
     Out.push_back(String(what[k]) + u": " + cells + u".");
   }
 }
