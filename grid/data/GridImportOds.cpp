@@ -450,6 +450,7 @@ class TOdsReader final : public TXmlWalker {
       FText.clear();
       FNote.clear();
       FLink.clear();
+      FLinkInText = false;
       FParagraphs = FNoteParagraphs = 0;
       FCellDepth = 0;
       Cell(A);
@@ -501,7 +502,11 @@ class TOdsReader final : public TXmlWalker {
       if (N == "s") to.append(static_cast<size_t>(ReadCount(Attr(A, "text", "c"), 1024)), ' ');
       else if (N == "tab") to += '\t';
       else if (N == "line-break") to += '\n';
-      else if (N == "a" && !FInNote && FLink.empty()) FLink = Attr(A, "xlink", "href");
+      else if (N == "a" && !FInNote && !FLinkInText) {
+        // The text's own (first) link wins over one its style gives.
+        FLink = Attr(A, "xlink", "href");
+        FLinkInText = true;
+      }
     }
   }
 
@@ -807,6 +812,7 @@ class TOdsReader final : public TXmlWalker {
   std::string_view FValueType, FValue, FDate, FTime, FBoolean, FStringValue;
   std::string FKept[6];
   std::string FFormula, FText, FNote, FLink;
+  bool FLinkInText = false;
   std::unordered_map<std::string, std::string> FStyleLinks;
   uint32_t FCellXf = 0;
   // The cell's format is its row's or column's, not one of its own.
