@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QUrl>
 
 #include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellInfo.h"
@@ -42,6 +43,7 @@
 #include "grid/data/GridExportFormula.h"
 #include "grid/data/GridExportXlsxPage.h"
 #include "grid/data/GridExportXlsxStyle.h"
+#include "grid/data/GridImportBook.h"
 #include "grid/data/GridJobPacing.h"
 #include "grid/data/GridPageSetup.h"
 #include "grid/data/XlsxSplice.h"
@@ -95,6 +97,42 @@ void SetFill(TCellStyle& S, TColor Back) {
   const uint32_t rgb = RgbOf(Back);
   S.Filled = rgb != 0xFFFFFF;
   S.FillColor = rgb;
+}
+
+// The room a cell leaves before its text beyond its column's, on the side
+// it is aligned to, in levels of a sheet's indent.
+uint8_t IndentOf(TAlignment Align, Word LMargin, Word RMargin, const TKelColumn* Column) {
+  if (Column == nullptr || Align == taCenter) return 0;
+  const Integer extra = Align == taRightJustify ? Integer{RMargin} - Column->GetTextRMargin()
+                                                : Integer{LMargin} - Column->GetTextLMargin();
+  return static_cast<uint8_t>(
+      std::clamp<Integer>((extra + gridimport::IndentPixels / 2) / gridimport::IndentPixels, 0, 250));
+}
+
+// A hyperlink cell's text as a link to what the grid opens for it, shown as
+// that text; false when the workbook cannot hold it (no address, one too
+// long, or too many links in the sheet), and nothing was written.
+bool WriteLink(lxw_worksheet* Sheet, lxw_row_t R, lxw_col_t C, const String& Text, lxw_format* F) {
+  const QUrl url = QUrl::fromUserInput(QString::fromStdU16String(Text));
+  if (!url.isValid() || url.isRelative()) return false;
+  const QByteArray address = url.toString(QUrl::FullyEncoded).toUtf8();
+  const std::string shown = StringToUtf8(Text);
+  return worksheet_write_url_opt(Sheet, R, C, address.constData(), F, shown.c_str(), nullptr) == LXW_NO_ERROR;
+}
+
+// A hatch goes out as the sheet's light pattern of the same lines, in the
+// pattern colour over the background.
+void SetPattern(TCellStyle& S, TBrushStyle Brush, TColor Back, TColor PatternColor) {
+  static constexpr uint8_t patterns[] = {LXW_PATTERN_LIGHT_HORIZONTAL, LXW_PATTERN_LIGHT_VERTICAL,
+                                         LXW_PATTERN_LIGHT_DOWN,       LXW_PATTERN_LIGHT_UP,
+                                         LXW_PATTERN_LIGHT_GRID,       LXW_PATTERN_LIGHT_TRELLIS};
+  S.Pattern = 0;
+  S.PatternColor = 0;
+  if (Brush < bsHorizontal || Brush > bsDiagCross) return;
+  S.Pattern = patterns[Brush - bsHorizontal];
+  S.PatternColor = RgbOf(PatternColor);
+  S.Filled = true;
+  S.FillColor = RgbOf(Back == clBtnFace ? TColor{0xC0C0C0} : Back);
 }
 
 void SetFont(TCellStyle& S, const TFont& F) {
@@ -325,6 +363,9 @@ struct TXlsxJob::TLook {
   Boolean WordWrap = false, Shrink = false, VerticalText = false;
   Integer FontAngle = 0;
   TColor Back = clWhite;
+  // A hatch drawn in BiasColor over the background.
+  TBrushStyle Brush = bsSolid;
+  uint8_t Indent = 0;  // levels of a sheet's indent
   TSide Left, Top, Right, Bottom;
   // Used only by a split cell, whose diagonal they draw.
   TBiasDirection BiasDirection = bdDown;
@@ -492,6 +533,8 @@ void TXlsxJob::LookOfCell(TLook& L, const TCellInfo& Cell) {
     L.BiasStyle = m.BiasStyle;
     L.BiasWidth = m.BiasWidth;
     L.BiasColor = m.BiasColor;
+    L.Brush = m.Brush;
+    L.Indent = m.Indent;
     L.ThousandSeparators = m.ThousandSeparators;
     L.Digits = m.Digits;
     L.TrimZero = m.TrimZero;
@@ -514,6 +557,8 @@ void TXlsxJob::LookOfCell(TLook& L, const TCellInfo& Cell) {
   L.BiasStyle = Cell.GetBiasStyle();
   L.BiasWidth = Cell.GetBiasWidth();
   L.BiasColor = Cell.GetBiasColor();
+  L.Brush = Cell.GetBrushStyle();
+  L.Indent = IndentOf(L.HAlign, Cell.GetTextLMargin(), Cell.GetTextRMargin(), G.Columns(Cell.GetCol()));
   L.ThousandSeparators = Cell.GetThousandSeparators();
   L.Digits = Cell.GetDigits();
   L.TrimZero = Cell.GetTrimZero();
@@ -551,6 +596,8 @@ void TXlsxJob::LookOfData(TLook& L, const TCellData& D, const TCellInfo& Cell) {
   L.BiasStyle = D.GetBiasStyle();
   L.BiasWidth = D.GetBiasWidth();
   L.BiasColor = D.GetBiasColor();
+  L.Brush = D.GetBrushStyle();
+  L.Indent = IndentOf(L.HAlign, D.GetTextLMargin(), D.GetTextRMargin(), G.Columns(Cell.GetCol()));
   L.ThousandSeparators = D.GetThousandSeparators();
   L.Digits = D.GetDigits();
   L.TrimZero = D.GetTrimZero();
@@ -795,6 +842,7 @@ lxw_format* TXlsxJob::CellFormat(const TLook& L, TColor Back, Integer Col, Boole
   style.Strike = L.Strike;
   style.Underline = L.Underline;
   style.HAlign = HAlignOf(L.HAlign);
+  style.Indent = L.Indent;
   style.VAlign = VAlignOf(L.VAlign);
   style.Wrap = L.WordWrap || FColWraps[Col];
   style.Shrink = L.Shrink;
@@ -803,6 +851,7 @@ lxw_format* TXlsxJob::CellFormat(const TLook& L, TColor Back, Integer Col, Boole
   else if (const Integer angle = L.FontAngle % 360; angle != 0)
     style.Rotation = static_cast<int16_t>(std::clamp<Integer>(angle > 180 ? angle - 360 : angle, -90, 90));
   SetFill(style, Back);
+  SetPattern(style, L.Brush, Back, L.BiasColor);
   // The edges come last (a merged block keeps its look without them).
   style.Left = style.Top = style.Right = style.Bottom = TEdge{};
   style.DiagType = 0;
@@ -1010,6 +1059,9 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
       !(kind != kText && numFormat == &textFormat))
     numFormat = &*FCodes.insert(StringToUtf8(code)).first;
 
+  // A hyperlink cell shows its text in blue, whatever its font's colour.
+  const Boolean link = cell->GetCellType() == ctHyperLink && kind == kText && !text.empty();
+  if (link) look.FontColor = clBlue;
   Boolean shows = false;
   const Integer rows = block ? std::max<Integer>(ExportedRows(Row, spanRows), 1) : 1;
   const Integer cols = block ? std::max<Integer>(ExportedCols(Col, spanCols), 1) : 1;
@@ -1030,7 +1082,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
         const char* error = Utf8Into(FText8, text);
         Check(worksheet_write_formula_str(FSheet, R, C, error, f, error), "cell");
         FErrorCells = true;
-      } else {
+      } else if (!link || !WriteLink(FSheet, R, C, text, f)) {
         Check(worksheet_write_string(FSheet, R, C, Utf8Into(FText8, text), f), "cell");
       }
       break;

@@ -200,6 +200,7 @@ uint8_t EdgeStyle(TPenStyle Style, Integer Width) {
   switch (Style) {
     case psDash: return Width == 2 || Width == 3 ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
     case psDot: return LXW_BORDER_DOTTED;
+    case psAlternate: return LXW_BORDER_HAIR;
     case psDashDot: return Width == 2 || Width == 3 ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
     case psDashDotDot: return Width == 2 || Width == 3 ? LXW_BORDER_MEDIUM_DASH_DOT_DOT : LXW_BORDER_DASH_DOT_DOT;
     default:
@@ -219,6 +220,7 @@ size_t TCellStyle::Hash() const {
   auto mix = [&](uint64_t V) { h = (h ^ static_cast<size_t>(V)) * 1099511628211ull; };
   mix(FontSize == 0 ? 0 : std::bit_cast<uint64_t>(FontSize));  // 0.0 and -0.0 compare equal
   mix(FontColor | uint64_t{FillColor} << 32);
+  mix(Pattern | uint64_t{PatternColor} << 8 | uint64_t{Indent} << 40);
   mix(uint64_t{Bold} | uint64_t{Italic} << 1 | uint64_t{Strike} << 2 | uint64_t{Wrap} << 4 | uint64_t{Shrink} << 5 |
       uint64_t{Filled} << 6 | uint64_t{HAlign} << 8 | uint64_t{VAlign} << 16 | uint64_t{DiagType} << 24 |
       uint64_t{static_cast<uint16_t>(Rotation)} << 32 | uint64_t{Underline} << 48);
@@ -228,11 +230,12 @@ size_t TCellStyle::Hash() const {
 
 bool TCellStyle::operator==(const TCellStyle& O) const {
   // What tells neighbouring cells apart most often comes first.
-  return NumFormat == O.NumFormat && Filled == O.Filled && FillColor == O.FillColor && Bold == O.Bold &&
-         Italic == O.Italic && Strike == O.Strike && Underline == O.Underline && FontColor == O.FontColor &&
-         FontSize == O.FontSize && HAlign == O.HAlign && VAlign == O.VAlign && Wrap == O.Wrap && Shrink == O.Shrink &&
-         Rotation == O.Rotation && Left == O.Left && Top == O.Top && Right == O.Right && Bottom == O.Bottom &&
-         DiagType == O.DiagType && Diagonal == O.Diagonal && FontName == O.FontName;
+  return NumFormat == O.NumFormat && Filled == O.Filled && FillColor == O.FillColor && Pattern == O.Pattern &&
+         PatternColor == O.PatternColor && Indent == O.Indent && Bold == O.Bold && Italic == O.Italic &&
+         Strike == O.Strike && Underline == O.Underline && FontColor == O.FontColor && FontSize == O.FontSize &&
+         HAlign == O.HAlign && VAlign == O.VAlign && Wrap == O.Wrap && Shrink == O.Shrink && Rotation == O.Rotation &&
+         Left == O.Left && Top == O.Top && Right == O.Right && Bottom == O.Bottom && DiagType == O.DiagType &&
+         Diagonal == O.Diagonal && FontName == O.FontName;
 }
 
 lxw_format* TStyleBook::Get(const TCellStyle& S) {
@@ -262,11 +265,16 @@ lxw_format* TStyleBook::Make(const TCellStyle& S) {
   if (S.Strike) format_set_font_strikeout(f);
   if (S.Underline) format_set_underline(f, S.Underline == 2 ? LXW_UNDERLINE_DOUBLE : LXW_UNDERLINE_SINGLE);
   if (S.HAlign) format_set_align(f, S.HAlign);
+  if (S.Indent) format_set_indent(f, S.Indent);
   if (S.VAlign) format_set_align(f, S.VAlign);
   if (S.Wrap) format_set_text_wrap(f);
   if (S.Shrink) format_set_shrink(f);
   if (S.Rotation) format_set_rotation(f, S.Rotation);
-  if (S.Filled) {
+  if (S.Filled && S.Pattern) {
+    format_set_pattern(f, S.Pattern);
+    format_set_bg_color(f, S.FillColor == 0 ? lxw_color_t{LXW_COLOR_BLACK} : S.FillColor);
+    format_set_fg_color(f, S.PatternColor == 0 ? lxw_color_t{LXW_COLOR_BLACK} : S.PatternColor);
+  } else if (S.Filled) {
     format_set_pattern(f, LXW_PATTERN_SOLID);
     // The library leaves out a colour of 0; black is its own value there.
     format_set_bg_color(f, S.FillColor == 0 ? lxw_color_t{LXW_COLOR_BLACK} : S.FillColor);

@@ -103,10 +103,13 @@ struct TCellStyle {
   Boolean Bold = false, Italic = false, Strike = false;
   uint8_t Underline = 0;           // 0 none, 1 single, 2 double
   uint8_t HAlign = 0, VAlign = 0;  // the library's alignment values, 0: none
+  uint8_t Indent = 0;
   Boolean Wrap = false, Shrink = false;
   int16_t Rotation = 0;  // 270: stacked vertical text
   Boolean Filled = false;
   uint32_t FillColor = 0;
+  uint8_t Pattern = 0;  // the library's pattern drawn over FillColor, 0: a solid fill
+  uint32_t PatternColor = 0;
   TEdge Left, Top, Right, Bottom;
   uint8_t DiagType = 0;  // 1 up, 2 down
   TEdge Diagonal;

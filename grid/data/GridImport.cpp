@@ -26,6 +26,8 @@
 #include "grid/data/GridContent.h"
 #include "grid/data/GridImportBook.h"
 #include "grid/data/GridJobPacing.h"
+#include "grid/data/ImportLinks.h"
+#include "grid/data/ImportLookLosses.h"
 #include "grid/data/ImportPositions.h"
 #include "grid/data/GridStreamIO.h"
 #include "platform/rtl/FloatDecimal.h"
@@ -404,6 +406,8 @@ TPenStyle ImportPen(TEdgeKind K) {
     case ekDot: return psDot;
     case ekDashDot: return psDashDot;
     case ekDashDotDot: return psDashDotDot;
+    // Every other pixel, as a sheet draws its hair line.
+    case ekHair: return psAlternate;
     default: return psSolid;
   }
 }
@@ -422,6 +426,7 @@ struct TLook {
   bool Wrap = false, Shrink = false;
   int16_t Angle = 0;
   bool Stacked = false;
+  uint8_t Indent = 0;
   String Code16;       // the code as a cell keeps it
   bool Plain = false;  // a code whose numbers the grid's own formats show alike
 };
@@ -451,7 +456,8 @@ bool PlainNumberCode(std::string_view Code) {
 
 bool SameFont(const TImportFont& a, const TImportFont& b) {
   return a.Name == b.Name && a.Size == b.Size && a.HasColor == b.HasColor && (!a.HasColor || a.Color == b.Color) &&
-         a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline && a.Strike == b.Strike;
+         a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline && a.Strike == b.Strike &&
+         a.Script == b.Script;
 }
 
 void ApplyFontStyle(TFont& F, const TImportFont& S);
@@ -472,8 +478,8 @@ class TLooks {
     return *f;
   }
   const TLook& Get(uint32_t Xf) {
-    static const TLook plain{true,      {},    {},    nullptr, nullptr, nullptr, haGeneral,
-                             vaDefault, false, false, 0,       false,   {},      true};
+    static const TLook plain{true,  {},    {}, nullptr, nullptr, nullptr, haGeneral, vaDefault,
+                             false, false, 0,  false,   0,       {},      true};
     if (Xf >= FLooks.size()) return plain;
     TLook& l = FLooks[Xf];
     if (l.Known) return l;
@@ -485,9 +491,11 @@ class TLooks {
     l.Shrink = x.Shrink;
     l.Angle = x.Angle;
     l.Stacked = x.Stacked;
+    l.Indent = x.Indent;
     if (x.Font > 0 && x.Font < FBook.Fonts.size() && !SameFont(FBook.Fonts[x.Font], FBook.Fonts[0]))
       l.Font = &FBook.Fonts[x.Font];
-    if (x.Fill < FBook.Fills.size() && FBook.Fills[x.Fill].Solid && FBook.Fills[x.Fill].HasColor)
+    if (x.Fill < FBook.Fills.size() &&
+        ((FBook.Fills[x.Fill].Solid && FBook.Fills[x.Fill].HasColor) || FBook.Fills[x.Fill].Pattern > fpSolid))
       l.Fill = &FBook.Fills[x.Fill];
     if (x.Border < FBook.Borders.size()) l.Border = &FBook.Borders[x.Border];
     std::string_view code;
@@ -511,11 +519,13 @@ class TLooks {
   std::vector<std::unique_ptr<TFont>> FFonts;
 };
 
-// The right and bottom frames of a merged area: the grid draws the area's
-// frame from its first cell, whose own right and bottom edges lie inside
-// a wider or taller area. The sheet draws them from the cells along the
-// area's right column and bottom row: the first of those with a border
-// there gives it (a border in the grid line's colour is a plain line).
+// The frame of a merged area's outline. The grid draws each side of the
+// area from the cells along it, and an edge set on the area's first cell
+// is written along the whole side of the area; the cell's left and top
+// were set before the area was merged, when they reached that cell alone.
+// The sheet draws each side from the cells along it: the first of those
+// with a border there gives it (a border in the grid line's colour is a
+// plain line).
 void FrameMergedArea(TCustomKelGrid& S, TLooks& Looks, const std::unordered_map<int64_t, uint32_t>& Xfs,
                      const TImportMerge& M, Integer Cols) {
   TCellInfo* origin = S.Cells(M.Row1, M.Col1);
@@ -528,27 +538,80 @@ void FrameMergedArea(TCustomKelGrid& S, TLooks& Looks, const std::unordered_map<
     const TImportEdge& e = border->Edge[Side];
     return (e.HasColor ? e.Color : clBlack) == S.GetLineColor() ? nullptr : &e;
   };
-  const auto frame = [&](int Side, int32_t Count, auto&& At) {
-    const TImportEdge* found = nullptr;
-    for (int32_t i = 0; i < Count && !found; ++i) found = At(i);
-    if (Side == 2) {
-      origin->SetRightFrame(found != nullptr);
-      if (!found) return;
-      origin->SetRightLine(true);
-      origin->SetRightFrameColor(found->HasColor ? found->Color : clBlack);
-      origin->SetRightFrameWidth(found->Width);
-      origin->SetRightFrameStyle(ImportPen(found->Kind));
-    } else {
-      origin->SetBottomFrame(found != nullptr);
-      if (!found) return;
-      origin->SetBottomLine(true);
-      origin->SetBottomFrameColor(found->HasColor ? found->Color : clBlack);
-      origin->SetBottomFrameWidth(found->Width);
-      origin->SetBottomFrameStyle(ImportPen(found->Kind));
-    }
+  using TLineSet = void (TCellInfo::*)(Boolean);
+  using TLineGet = Boolean (TCellInfo::*)() const;
+  struct TSideSetters {
+    TLineGet Line, Frame;
+    TLineSet SetLine, SetFrame;
+    void (TCellInfo::*SetColor)(TColor);
+    void (TCellInfo::*SetWidth)(Integer);
+    void (TCellInfo::*SetStyle)(TPenStyle);
   };
-  if (M.Col2 > M.Col1) frame(2, M.Row2 - M.Row1 + 1, [&](int32_t i) { return edgeAt(M.Row1 + i, M.Col2, 2); });
-  if (M.Row2 > M.Row1) frame(3, M.Col2 - M.Col1 + 1, [&](int32_t i) { return edgeAt(M.Row2, M.Col1 + i, 3); });
+  static constexpr TSideSetters sides[4] = {
+      {&TCellInfo::GetLeftLine, &TCellInfo::GetLeftFrame, &TCellInfo::SetLeftLine, &TCellInfo::SetLeftFrame,
+       &TCellInfo::SetLeftFrameColor, &TCellInfo::SetLeftFrameWidth, &TCellInfo::SetLeftFrameStyle},
+      {&TCellInfo::GetTopLine, &TCellInfo::GetTopFrame, &TCellInfo::SetTopLine, &TCellInfo::SetTopFrame,
+       &TCellInfo::SetTopFrameColor, &TCellInfo::SetTopFrameWidth, &TCellInfo::SetTopFrameStyle},
+      {&TCellInfo::GetRightLine, &TCellInfo::GetRightFrame, &TCellInfo::SetRightLine, &TCellInfo::SetRightFrame,
+       &TCellInfo::SetRightFrameColor, &TCellInfo::SetRightFrameWidth, &TCellInfo::SetRightFrameStyle},
+      {&TCellInfo::GetBottomLine, &TCellInfo::GetBottomFrame, &TCellInfo::SetBottomLine, &TCellInfo::SetBottomFrame,
+       &TCellInfo::SetBottomFrameColor, &TCellInfo::SetBottomFrameWidth, &TCellInfo::SetBottomFrameStyle}};
+  const int32_t rows = M.Row2 - M.Row1 + 1, cols = M.Col2 - M.Col1 + 1;
+  for (int side = 0; side < 4; ++side) {
+    const bool vertical = side % 2 == 0;
+    const int32_t count = vertical ? rows : cols;
+    const TImportEdge* found = nullptr;
+    for (int32_t i = 0; i < count && !found; ++i) {
+      const int32_t row = vertical ? M.Row1 + i : (side == 1 ? M.Row1 : M.Row2);
+      const int32_t col = vertical ? (side == 0 ? M.Col1 : M.Col2) : M.Col1 + i;
+      found = edgeAt(row, col, side);
+    }
+    const TSideSetters& f = sides[side];
+    if (found) {
+      (origin->*f.SetFrame)(true);
+      (origin->*f.SetLine)(true);
+      (origin->*f.SetColor)(found->HasColor ? found->Color : clBlack);
+      (origin->*f.SetWidth)(found->Width);
+      (origin->*f.SetStyle)(ImportPen(found->Kind));
+    } else if (side >= 2) {
+      // Inside the area the first cell has no right or bottom frame.
+      (origin->*f.SetFrame)(false);
+    } else {
+      // What the first cell has on this side reaches the whole side.
+      (origin->*f.SetLine)((origin->*f.Line)());
+      (origin->*f.SetFrame)((origin->*f.Frame)());
+    }
+  }
+}
+
+// A fill on a cell: a solid one is its background; a pattern is drawn in
+// the pattern colour over the background with the grid's hatch of its
+// kind, and a dotted grey, which the grid has none of, is the shade its
+// dots give.
+void ApplyFill(TCellInfo& Cell, const TImportFill& F, TLookLosses& Losses, int32_t Row, int32_t Col) {
+  if (F.Pattern <= fpSolid) {
+    Cell.SetBackColor(F.Color);
+    return;
+  }
+  const TColor pen = F.HasColor ? F.Color : clBlack;
+  const TColor back = F.HasBack ? F.Back : clWhite;
+  if (F.Pattern >= fpGray0625) {
+    static constexpr double share[] = {0.0625, 0.125, 0.25, 0.5, 0.75};
+    const double p = share[F.Pattern - fpGray0625];
+    const auto mix = [&](int Shift) {
+      const double v = ((pen >> Shift) & 0xFF) * p + ((back >> Shift) & 0xFF) * (1 - p);
+      return static_cast<TColor>(std::lround(v)) << Shift;
+    };
+    Cell.SetBackColor(mix(0) | mix(8) | mix(16));
+    Losses.Add(llDotPattern, Row, Col);
+    return;
+  }
+  static constexpr TBrushStyle hatch[] = {bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross};
+  const bool dark = F.Pattern >= fpDarkHorizontal;
+  Cell.SetBackColor(back);
+  Cell.SetBiasColor(pen);
+  Cell.SetBrushStyle(hatch[(F.Pattern - fpHorizontal) % 6]);
+  if (dark) Losses.Add(llDarkPattern, Row, Col);
 }
 
 void ApplyFontStyle(TFont& F, const TImportFont& S) {
@@ -752,6 +815,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   const Integer firstCol0 = std::clamp<Integer>(Area.FirstCol, 0, SheetColLimit - 1);
   const int32_t maxCols = static_cast<int32_t>(std::min<int64_t>(int64_t{firstCol0} + MaxGridCols, SheetColLimit));
   TBook book;
+  TLookLosses losses;
   ReadBook(Bytes, Format, std::max<Integer>(Area.Sheet, 0), maxCols, book, Csv);
   TImportReport report;
   report.Notes = std::move(book.Notes);
@@ -929,11 +993,17 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         for (int32_t c = cut.Col1; c <= cut.Col2; ++c)
           if (r != cut.Row1 || c != cut.Col1) covered[static_cast<size_t>(r) * cols + c] = true;
       merges.push_back(cut);
-      for (int32_t r = cut.Row1; r <= cut.Row2; ++r) onOutline[static_cast<size_t>(r) * cols + cut.Col2] = true;
-      for (int32_t c = cut.Col1; c <= cut.Col2; ++c) onOutline[static_cast<size_t>(cut.Row2) * cols + c] = true;
+      for (int32_t r = cut.Row1; r <= cut.Row2; ++r) {
+        onOutline[static_cast<size_t>(r) * cols + cut.Col1] = true;
+        onOutline[static_cast<size_t>(r) * cols + cut.Col2] = true;
+      }
+      for (int32_t c = cut.Col1; c <= cut.Col2; ++c) {
+        onOutline[static_cast<size_t>(cut.Row1) * cols + c] = true;
+        onOutline[static_cast<size_t>(cut.Row2) * cols + c] = true;
+      }
     }
-    // The formats of the cells on the right and bottom edges of merged
-    // areas, whose borders there are the area's (read after the cells).
+    // The formats of the cells on the outline of merged areas, whose
+    // borders there are the area's (read after the cells).
     std::unordered_map<int64_t, uint32_t> outlineXfs;
 
     // Cells.
@@ -1162,6 +1232,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         case haRight: cell->SetAlignment(taRightJustify); break;
         default: break;
       }
+      // An indent is room before the text on the side it is aligned to.
+      if (look.Indent > 0 && look.Hor != haCenter) {
+        const Integer room = IndentPixels * look.Indent;
+        if (look.Hor == haRight) cell->SetTextRMargin(static_cast<Word>(cell->GetTextRMargin() + room));
+        else cell->SetTextLMargin(static_cast<Word>(cell->GetTextLMargin() + room));
+      }
       if (look.Wrap) cell->SetWordWrap(true);
       if (look.Shrink) cell->SetShrinkToFit(true);
       if (look.Stacked) cell->SetVerticalText(true);
@@ -1172,7 +1248,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         if (quick) cell->GetFont()->Assign(looks.FontOf(hasXf ? xf : 0, *s.GetFont()));
         else ApplyFontStyle(*cell->GetFont(), *look.Font);
       }
-      if (look.Fill) cell->SetBackColor(look.Fill->Color);
+      if (look.Fill) ApplyFill(*cell, *look.Fill, losses, rec.Row, rec.Col);
+      if (look.Font && look.Font->Script) losses.Add(llScript, rec.Row, rec.Col);
       if (look.Border) {
         const bool direct = quick && cell->GetRows() == 1 && cell->GetCols() == 1;
         // The attributes of one side, in the order their setters run.
@@ -1220,6 +1297,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
             continue;
           }
           const TColor color = edge.HasColor ? edge.Color : clBlack;
+          if (edge.Kind == ekDouble) losses.Add(llDoubleBorder, rec.Row, rec.Col);
           // A border in the grid line's colour is a plain grid line.
           if (color == s.GetLineColor()) continue;
           // The line is switched on with the frame: a filled neighbour may
@@ -1243,6 +1321,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (covered[static_cast<size_t>(r) * cols + c]) continue;
       if (TCellInfo* cell = s.Cells(r, c)) cell->SetHint(Utf8ToString(n.Text));
     }
+    ApplyLinks(s, book.Links, firstRow, firstCol, rows, cols, covered, losses);
+    losses.Notes(report.Notes);
     if (book.CutRows)
       report.Notes.push_back(
           u"The sheet repeats rows past what an import reads for a file of its size: the rest "

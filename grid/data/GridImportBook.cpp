@@ -43,18 +43,22 @@ void ImportEdgeStyle(TImportEdge& E, ss::border_style_t S) {
   E.Width = 1;
   switch (S) {
     case bs::solid:
-    case bs::thin:
-    case bs::double_thin: E.Kind = ekSolid; break;
+    case bs::thin: E.Kind = ekSolid; break;
+    case bs::double_thin:
+    case bs::double_border:
+      // As wide as a sheet draws its two lines and the gap between them.
+      E.Kind = ekDouble;
+      E.Width = 3;
+      break;
     case bs::medium:
       E.Kind = ekSolid;
       E.Width = 2;
       break;
     case bs::thick:
-    case bs::double_border:
       E.Kind = ekSolid;
       E.Width = 3;
       break;
-    case bs::hair:
+    case bs::hair: E.Kind = ekHair; break;
     case bs::dotted: E.Kind = ekDot; break;
     case bs::dashed: E.Kind = ekDash; break;
     case bs::medium_dashed:
@@ -73,6 +77,31 @@ void ImportEdgeStyle(TImportEdge& E, ss::border_style_t S) {
       E.Width = 2;
       break;
     default: E.Kind = ekNone; break;
+  }
+}
+
+TFillPattern ImportPattern(ss::fill_pattern_t P) {
+  using fp = ss::fill_pattern_t;
+  switch (P) {
+    case fp::solid: return fpSolid;
+    case fp::light_horizontal: return fpHorizontal;
+    case fp::light_vertical: return fpVertical;
+    case fp::light_down: return fpDown;
+    case fp::light_up: return fpUp;
+    case fp::light_grid: return fpGrid;
+    case fp::light_trellis: return fpTrellis;
+    case fp::dark_horizontal: return fpDarkHorizontal;
+    case fp::dark_vertical: return fpDarkVertical;
+    case fp::dark_down: return fpDarkDown;
+    case fp::dark_up: return fpDarkUp;
+    case fp::dark_grid: return fpDarkGrid;
+    case fp::dark_trellis: return fpDarkTrellis;
+    case fp::gray_0625: return fpGray0625;
+    case fp::gray_125: return fpGray125;
+    case fp::light_gray: return fpLightGray;
+    case fp::medium_gray: return fpMediumGray;
+    case fp::dark_gray: return fpDarkGray;
+    default: return fpNone;
   }
 }
 
@@ -151,12 +180,17 @@ class TImportStyles final : public ss::iface::import_styles {
   size_t commit_font() override { return Commit(FBook.Fonts, FFont); }
   // --- fills
   void set_fill_count(size_t) override {}
-  void set_fill_pattern_type(ss::fill_pattern_t fp) override { FFill.Solid = fp == ss::fill_pattern_t::solid; }
+  void set_fill_pattern_type(ss::fill_pattern_t fp) override {
+    FFill.Solid = fp == ss::fill_pattern_t::solid;
+    FFill.Pattern = ImportPattern(fp);
+  }
   void set_fill_fg_color(ss::color_elem_t, ss::color_elem_t r, ss::color_elem_t g, ss::color_elem_t b) override {
     FFill.HasColor = true;
     FFill.Color = ImportRgb(r, g, b);
   }
   void set_fill_bg_color(ss::color_elem_t, ss::color_elem_t r, ss::color_elem_t g, ss::color_elem_t b) override {
+    FFill.HasBack = true;
+    FFill.Back = ImportRgb(r, g, b);
     // A solid fill shows its foreground colour; a background colour alone
     // (as some writers give it) is taken when there is no other.
     if (FFill.HasColor) return;
@@ -766,6 +800,8 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
       const std::vector<TXfExtra> extras = std::move(Book.XfExtras);
       const std::vector<bool> strikes = std::move(Book.FontStrike);
       const std::vector<uint8_t> underlines = std::move(Book.FontUnderline);
+      const std::vector<uint8_t> scripts = std::move(Book.FontScript);
+      const auto fillBacks = std::move(Book.FillBacks);
       const auto fontColours = std::move(Book.FontColours);
       const auto fillColours = std::move(Book.FillColours);
       const auto edgeColours = std::move(Book.EdgeColours);
@@ -773,9 +809,10 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
       filter.read_stream(mended.empty() ? Bytes : std::string_view(mended));
       for (size_t i = 0; i < extras.size() && i < Book.Xfs.size(); ++i) {
         TXf& x = Book.Xfs[i];
-        std::tie(x.Wrap, x.Shrink, x.Angle, x.Stacked) =
-            std::tuple(extras[i].Wrap, extras[i].Shrink, extras[i].Angle, extras[i].Stacked);
+        std::tie(x.Wrap, x.Shrink, x.Angle, x.Stacked, x.Indent) =
+            std::tuple(extras[i].Wrap, extras[i].Shrink, extras[i].Angle, extras[i].Stacked, extras[i].Indent);
       }
+      for (size_t i = 0; i < scripts.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Script = scripts[i];
       for (size_t i = 0; i < strikes.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Strike = strikes[i];
       for (size_t i = 0; i < underlines.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Underline = underlines[i];
       // The library reads colours given as RGB values only: the reader's
@@ -788,6 +825,8 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
         setColour(Book.Fonts[i].HasColor, Book.Fonts[i].Color, fontColours[i]);
       for (size_t i = 0; i < fillColours.size() && i < Book.Fills.size(); ++i)
         setColour(Book.Fills[i].HasColor, Book.Fills[i].Color, fillColours[i]);
+      for (size_t i = 0; i < fillBacks.size() && i < Book.Fills.size(); ++i)
+        setColour(Book.Fills[i].HasBack, Book.Fills[i].Back, fillBacks[i]);
       for (size_t i = 0; i < edgeColours.size() && i < Book.Borders.size(); ++i)
         for (size_t e = 0; e < 4; ++e)
           setColour(Book.Borders[i].Edge[e].HasColor, Book.Borders[i].Edge[e].Color, edgeColours[i][e]);

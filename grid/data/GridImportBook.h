@@ -31,16 +31,49 @@ struct TImportFont {
   TColor Color = 0;
   bool Bold = false, Italic = false, Strike = false;
   uint8_t Underline = 0;  // 0 none, 1 single, 2 double (accounting lines count as theirs)
+  // Raised (1) or lowered (2) and made smaller, as a superscript or a
+  // subscript; 0 on the line.
+  uint8_t Script = 0;
 };
 
+// The patterns a fill may have beside a solid one: the grid's hatches
+// (lines one pixel wide), their heavier forms, and dots of a grey's share.
+enum TFillPattern : uint8_t {
+  fpNone,
+  fpSolid,
+  fpHorizontal,
+  fpVertical,
+  fpDown,
+  fpUp,
+  fpGrid,
+  fpTrellis,
+  fpDarkHorizontal,
+  fpDarkVertical,
+  fpDarkDown,
+  fpDarkUp,
+  fpDarkGrid,
+  fpDarkTrellis,
+  fpGray0625,
+  fpGray125,
+  fpLightGray,
+  fpMediumGray,
+  fpDarkGray
+};
+
+// A solid fill shows Color; a pattern draws Color over Back.
 struct TImportFill {
   bool Solid = false;
   bool HasColor = false;
   TColor Color = 0;
+  TFillPattern Pattern = fpNone;
+  bool HasBack = false;
+  TColor Back = 0;
 };
 
 // Edge line kinds, as the grid draws them.
-enum TEdgeKind : uint8_t { ekNone, ekSolid, ekDash, ekDot, ekDashDot, ekDashDotDot };
+// ekHair: dots one pixel apart; ekDouble: two thin lines, which the grid
+// cannot draw.
+enum TEdgeKind : uint8_t { ekNone, ekSolid, ekDash, ekDot, ekDashDot, ekDashDotDot, ekHair, ekDouble };
 
 struct TImportEdge {
   TEdgeKind Kind = ekNone;
@@ -55,6 +88,10 @@ struct TImportBorder {
 };
 
 enum THorAlign : uint8_t { haGeneral, haLeft, haCenter, haRight };
+// One level of a sheet's indent on the screen, in pixels: 10.5 points, as
+// LibreOffice shows a level (and writes it into an .ods) at 96 dots per
+// inch.
+constexpr int32_t IndentPixels = 14;
 enum TVerAlign : uint8_t { vaDefault, vaTop, vaCenter, vaBottom };
 
 struct TXf {
@@ -67,6 +104,8 @@ struct TXf {
   // one character under another.
   int16_t Angle = 0;
   bool Stacked = false;
+  // Levels of indent from the side the text is aligned to.
+  uint8_t Indent = 0;
 };
 
 // What the .xlsx reader reads of a cell format beside the library.
@@ -74,6 +113,7 @@ struct TXfExtra {
   bool Wrap = false, Shrink = false;
   int16_t Angle = 0;
   bool Stacked = false;
+  uint8_t Indent = 0;
 };
 
 enum TCellKind : uint8_t { ckFormat, ckNumber, ckString, ckBool, ckFormula, ckAuto, ckDate, ckTime };
@@ -118,6 +158,14 @@ struct TImportComment {
   std::string Text;
 };
 
+// A link on the cells Row1:Col1 to Row2:Col2: to an address outside the
+// workbook (Target, with Location as its fragment when both are given) or
+// to a place in it (Location alone); Tip is the text shown over it.
+struct TImportLink {
+  int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
+  std::string Target, Location, Tip;
+};
+
 struct TImportSize {
   int32_t Index = 0;
   double Points = 0;  // negative: not sized
@@ -143,6 +191,7 @@ struct TBook {
   std::vector<std::pair<TImportMerge, uint32_t>> BlockFormats;
   std::vector<TImportSize> ColWidths, RowHeights;
   std::vector<TImportComment> Comments;
+  std::vector<TImportLink> Links;
   // The sizes of columns and rows the sheet sizes no other way: a width
   // in digits of the default font with its padding, or one without it
   // (Base), a height in points; negative when the sheet gives none.
@@ -154,6 +203,11 @@ struct TBook {
   // Fonts.
   std::vector<bool> FontStrike;
   std::vector<uint8_t> FontUnderline;
+  // And the superscript or subscript of each font (TImportFont::Script).
+  std::vector<uint8_t> FontScript;
+  // And the background colour of each fill (which a pattern is drawn
+  // over), in the order of Fills.
+  std::vector<std::optional<TColor>> FillBacks;
   // And the colours of the fonts, of the fills (the colour a solid one
   // shows) and of the border edges (left, top, right, bottom), in the
   // order of Fonts, Fills and Borders, resolved through the workbook's

@@ -95,13 +95,14 @@ TImportEdge ReadBorder(std::string_view V) {
     at = end;
   }
   if (style == "none" || style == "hidden" || style.empty() || width == 0) return TImportEdge{};
-  e.Kind = style == "dashed"         ? ekDash
-           : style == "dotted"       ? ekDot
-           : style == "dash-dot"     ? ekDashDot
-           : style == "dash-dot-dot" ? ekDashDotDot
-                                     : ekSolid;
+  e.Kind = style == "dashed"                             ? ekDash
+           : style == "dotted"                           ? ekDot
+           : style == "dash-dot"                         ? ekDashDot
+           : style == "dash-dot-dot"                     ? ekDashDotDot
+           : style == "double" || style == "double-thin" ? ekDouble
+                                                         : ekSolid;
   e.Width = width < 0 || width <= 1.0 ? 1 : width <= 2.0 ? 2 : 3;
-  if (style == "double") e.Width = 3;
+  if (e.Kind == ekDouble) e.Width = 3;
   return e;
 }
 
@@ -111,6 +112,8 @@ struct TOdsLook {
   std::optional<double> FontSize;
   std::optional<bool> Bold, Italic, Strike, Wrap, Shrink;
   std::optional<uint8_t> Underline;  // 0 none, 1 single, 2 double
+  std::optional<uint8_t> Script;     // TImportFont::Script
+  std::optional<double> Indent;      // points before the text
   std::optional<TColor> FontColor, Fill;
   std::optional<TImportEdge> Edge[4];
   std::optional<THorAlign> Hor;
@@ -129,6 +132,8 @@ void Over(TOdsLook& To, const TOdsLook& From) {
   take(To.Bold, From.Bold);
   take(To.Italic, From.Italic);
   take(To.Underline, From.Underline);
+  take(To.Script, From.Script);
+  take(To.Indent, From.Indent);
   take(To.Strike, From.Strike);
   take(To.Wrap, From.Wrap);
   take(To.Shrink, From.Shrink);
@@ -202,12 +207,17 @@ class TOdsReader final : public TXmlWalker {
       FSize = -1;
     } else if (P == "style" && N == "table-cell-properties" && FFamily == 1) {
       CellProperties(A);
+    } else if (P == "style" && N == "hyperlink" && FFamily == 1) {
+      // A link the cell's style gives (on a number, which holds no text
+      // with a link in it).
+      FStyleLinks[FStyle] = std::string(Attr(A, "xlink", "href"));
     } else if (P == "style" && N == "paragraph-properties" && FFamily == 1) {
       const std::string_view align = Attr(A, "fo", "text-align");
       if (Attr(A, "style", "text-align-source") == "value-type") FLook.Hor = haGeneral;
       else if (align == "start" || align == "left" || align == "justify") FLook.Hor = haLeft;
       else if (align == "end" || align == "right") FLook.Hor = haRight;
       else if (align == "center") FLook.Hor = haCenter;
+      if (const double m = LengthPoints(Attr(A, "fo", "margin-left")); m >= 0) FLook.Indent = m;
     } else if (P == "style" && N == "text-properties" && FFamily == 1) {
       TextProperties(A);
     } else if (P == "style" && N == "table-column-properties" && FFamily == 2) {
@@ -314,6 +324,13 @@ class TOdsReader final : public TXmlWalker {
     if (const std::string_view u = Attr(A, "style", "text-underline-style"); !u.empty())
       FLook.Underline = u == "none" ? 0 : Attr(A, "style", "text-underline-type") == "double" ? 2 : 1;
     if (const std::string_view t = Attr(A, "style", "text-line-through-style"); !t.empty()) FLook.Strike = t != "none";
+    // "super 58%", "sub 58%", or a raise in per cent ("33%", "-33%").
+    if (const std::string_view p = Attr(A, "style", "text-position"); !p.empty())
+      FLook.Script = p.starts_with("super") ? 1
+                     : p.starts_with("sub") ? 2
+                     : ReadDouble(p) > 0    ? 1
+                     : ReadDouble(p) < 0    ? 2
+                                            : 0;
     TColor color = 0;
     if (ReadColor(Attr(A, "fo", "color"), color)) FLook.FontColor = color;
   }
@@ -372,6 +389,7 @@ class TOdsReader final : public TXmlWalker {
     font.Bold = L.Bold.value_or(false);
     font.Italic = L.Italic.value_or(false);
     font.Underline = L.Underline.value_or(0);
+    font.Script = L.Script.value_or(0);
     font.Strike = L.Strike.value_or(false);
     TXf xf;
     FBook.Fonts.push_back(font);
@@ -396,6 +414,8 @@ class TOdsReader final : public TXmlWalker {
     xf.Shrink = L.Shrink.value_or(false);
     xf.Angle = L.Angle.value_or(0);
     xf.Stacked = L.Stacked.value_or(false);
+    // Levels of a sheet's indent, from the room in points (10.5 a level).
+    xf.Indent = static_cast<uint8_t>(std::clamp<long>(std::lround(L.Indent.value_or(0) / 10.5), 0, 250));
     FBook.Xfs.push_back(xf);
     return static_cast<uint32_t>(FBook.Xfs.size() - 1);
   }
@@ -429,6 +449,8 @@ class TOdsReader final : public TXmlWalker {
       FCovered = N == "covered-table-cell";
       FText.clear();
       FNote.clear();
+      FLink.clear();
+      FLinkInText = false;
       FParagraphs = FNoteParagraphs = 0;
       FCellDepth = 0;
       Cell(A);
@@ -455,6 +477,7 @@ class TOdsReader final : public TXmlWalker {
     FMatrix = !Attr(A, "table", "number-matrix-columns-spanned").empty() ||
               !Attr(A, "table", "number-matrix-rows-spanned").empty();
     std::string style(Attr(A, "table", "style-name"));
+    if (const auto link = FStyleLinks.find(style); link != FStyleLinks.end()) FLink = link->second;
     FCellInherits = style.empty();
     if (style.empty()) style = FRowDefault;
     FCellXf = style.empty()
@@ -479,6 +502,11 @@ class TOdsReader final : public TXmlWalker {
       if (N == "s") to.append(static_cast<size_t>(ReadCount(Attr(A, "text", "c"), 1024)), ' ');
       else if (N == "tab") to += '\t';
       else if (N == "line-break") to += '\n';
+      else if (N == "a" && !FInNote && !FLinkInText) {
+        // The text's own (first) link wins over one its style gives.
+        FLink = Attr(A, "xlink", "href");
+        FLinkInText = true;
+      }
     }
   }
 
@@ -584,6 +612,12 @@ class TOdsReader final : public TXmlWalker {
       FBook.Merges.push_back({FRow, col, static_cast<int32_t>(std::min<int64_t>(FRow + FSpanRows, SheetRowLimit) - 1),
                               static_cast<int32_t>(std::min<int64_t>(col + FSpanCols, SheetColLimit) - 1)});
     if (!FNote.empty() && col < FMaxCols) FBook.Comments.push_back({FRow, col, FNote});
+    // A link to a place in the document starts with "#".
+    if (!FCovered && !FLink.empty() && col < FMaxCols) {
+      TImportLink& link = FBook.Links.emplace_back(TImportLink{FRow, col, FRow, col, {}, {}, {}});
+      if (FLink[0] == '#') link.Location = FLink.substr(1);
+      else link.Target = FLink;
+    }
     TCellRecord c;
     if (FCovered || !CellValue(c)) return;
     if (c.Kind == ckFormat) {
@@ -777,7 +811,9 @@ class TOdsReader final : public TXmlWalker {
   int FCellDepth = 0, FNoteDepth = 0, FTextDepth = 0, FParagraphs = 0, FNoteParagraphs = 0;
   std::string_view FValueType, FValue, FDate, FTime, FBoolean, FStringValue;
   std::string FKept[6];
-  std::string FFormula, FText, FNote;
+  std::string FFormula, FText, FNote, FLink;
+  bool FLinkInText = false;
+  std::unordered_map<std::string, std::string> FStyleLinks;
   uint32_t FCellXf = 0;
   // The cell's format is its row's or column's, not one of its own.
   bool FCellInherits = false;

@@ -171,10 +171,12 @@ class TStylesReader final : public TXmlWalker {
  public:
   struct TFillColours {
     TXlsxColour Fg, Bg;
+    bool Pattern = false;  // a pattern other than solid
   };
   std::vector<TXfExtra> Xfs;
   std::vector<bool> Strikes;
   std::vector<uint8_t> Underlines;  // 0 none, 1 single, 2 double
+  std::vector<uint8_t> Scripts;     // 0 on the line, 1 superscript, 2 subscript
   std::vector<TXlsxColour> FontColours;
   std::vector<TFillColours> FillColours;
   std::vector<std::array<TXlsxColour, 4>> EdgeColours;
@@ -184,16 +186,23 @@ class TStylesReader final : public TXmlWalker {
     else if (FFonts && Name == "font") {
       Strikes.push_back(false);
       Underlines.push_back(0);
+      Scripts.push_back(0);
       FontColours.emplace_back();
     } else if (FFonts && Name == "strike" && !Strikes.empty())
       Strikes.back() = Attr(A, "", "val", "true") != "0" && Attr(A, "", "val", "true") != "false";
     else if (FFonts && Name == "u" && !Underlines.empty()) {
       const std::string_view v = Attr(A, "", "val", "single");
       Underlines.back() = v == "none" ? 0 : v == "double" || v == "doubleAccounting" ? 2 : 1;
+    } else if (FFonts && Name == "vertAlign" && !Scripts.empty()) {
+      const std::string_view v = Attr(A, "", "val");
+      Scripts.back() = v == "superscript" ? 1 : v == "subscript" ? 2 : 0;
     } else if (FFonts && Name == "color" && !FontColours.empty()) FontColours.back() = ReadXlsxColour(A);
     else if (Name == "fills") FFills = true;
     else if (FFills && Name == "fill") FillColours.emplace_back();
-    else if (FFills && Name == "fgColor" && !FillColours.empty()) FillColours.back().Fg = ReadXlsxColour(A);
+    else if (FFills && Name == "patternFill" && !FillColours.empty()) {
+      const std::string_view p = Attr(A, "", "patternType", "none");
+      FillColours.back().Pattern = p != "none" && p != "solid";
+    } else if (FFills && Name == "fgColor" && !FillColours.empty()) FillColours.back().Fg = ReadXlsxColour(A);
     else if (FFills && Name == "bgColor" && !FillColours.empty()) FillColours.back().Bg = ReadXlsxColour(A);
     else if (Name == "borders") FBorders = true;
     else if (FBorders && Name == "border") EdgeColours.emplace_back();
@@ -214,6 +223,10 @@ class TStylesReader final : public TXmlWalker {
       TXfExtra& x = Xfs.back();
       x.Wrap = TrueValue(Attr(A, "", "wrapText"));
       x.Shrink = TrueValue(Attr(A, "", "shrinkToFit"));
+      int indent = 0;
+      const std::string_view in = Attr(A, "", "indent");
+      if (std::from_chars(in.data(), in.data() + in.size(), indent).ec == std::errc())
+        x.Indent = static_cast<uint8_t>(std::clamp(indent, 0, 250));
       // 1..90 turn counter-clockwise, 91..180 clockwise by the excess over
       // 90, and 255 stacks the characters.
       int rotation = 0;
@@ -253,8 +266,20 @@ class TStylesReader final : public TXmlWalker {
     // (as some writers give it) is taken when there is no other. A
     // foreground the palette cannot show leaves the cell unfilled.
     Book.FillColours.clear();
+    // A pattern is drawn in its foreground colour, the automatic one
+    // when it gives none.
     for (const TFillColours& f : FillColours)
-      Book.FillColours.push_back(shown(f.Fg.Kind != TXlsxColour::xcNone ? f.Fg : f.Bg));
+      Book.FillColours.push_back(f.Pattern
+                                     ? shown(f.Fg.Kind != TXlsxColour::xcNone ? f.Fg : TXlsxColour{TXlsxColour::xcAuto})
+                                     : shown(f.Fg.Kind != TXlsxColour::xcNone ? f.Fg : f.Bg));
+    // The background a pattern is drawn over; the automatic one, and the
+    // system colour 64 that stands for it there, is the window's.
+    Book.FillBacks.clear();
+    for (const TFillColours& f : FillColours) {
+      const bool window =
+          f.Bg.Kind == TXlsxColour::xcAuto || (f.Bg.Kind == TXlsxColour::xcIndexed && f.Bg.Value == XlsxIndexedCount);
+      Book.FillBacks.push_back(window ? std::optional<TColor>(clWhite) : palette.Resolve(f.Bg));
+    }
     Book.EdgeColours.clear();
     for (const auto& edges : EdgeColours) {
       auto& out = Book.EdgeColours.emplace_back();
@@ -464,6 +489,53 @@ void SheetFrozenPanes(std::string_view Sheet, TBook& Book) {
   Book.FrozenCols = std::min(count("xSplit"), SheetColLimit);
 }
 
+// The links of a sheet (its <hyperlinks>): a place in the workbook, or an
+// address its relationships give.
+class TLinksReader final : public TXmlWalker {
+ public:
+  TLinksReader(const std::vector<TRelation>& Relations, TBook& Book) : FRelations(Relations), FBook(Book) {}
+  void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
+    if (Name != "hyperlink") return;
+    TImportLink link;
+    const std::string_view ref = Attr(A, "", "ref");
+    const size_t colon = ref.find(':');
+    if (!ReadA1(ref.substr(0, colon), link.Row1, link.Col1)) return;
+    link.Row2 = link.Row1;
+    link.Col2 = link.Col1;
+    if (colon != std::string_view::npos && !ReadA1(ref.substr(colon + 1), link.Row2, link.Col2)) return;
+    if (link.Row2 < link.Row1 || link.Col2 < link.Col1) return;
+    link.Location = Attr(A, "", "location");
+    link.Tip = Attr(A, "", "tooltip");
+    for (const TXmlAttr& a : A)
+      if (a.Name == "id" && !a.Prefix.empty())
+        for (const TRelation& r : FRelations)
+          if (r.Id == a.Value) link.Target = r.Target;
+    if (!link.Target.empty() || !link.Location.empty()) FBook.Links.push_back(std::move(link));
+  }
+  void End(std::string_view, std::string_view) override {}
+  void Text(std::string_view) override {}
+
+ private:
+  const std::vector<TRelation>& FRelations;
+  TBook& FBook;
+};
+
+void SheetLinks(std::string_view Sheet, const std::vector<TRelation>& Relations, std::string_view Part, TBook& Book) {
+  const size_t at = Sheet.find("<hyperlinks");
+  const size_t end = at == std::string_view::npos ? at : Sheet.find("</hyperlinks>", at);
+  if (end == std::string_view::npos) return;
+  // The part as a whole is well-formed; a piece of it that is not (a
+  // name the element shares with another's) leaves the links out.
+  const size_t links = Book.Links.size();
+  try {
+    TLinksReader reader(Relations, Book);
+    reader.Walk(Sheet.substr(at, end + 13 - at), Part);
+  } catch (const EImportError&) {
+    Book.Links.resize(links);
+    Book.Notes.push_back(u"The sheet's links could not be read: its cells came in as plain text.");
+  }
+}
+
 // The default column width and row height of a sheet (its sheetFormatPr).
 void SheetDefaultSizes(std::string_view Sheet, TBook& Book) {
   const size_t at = Sheet.find("<sheetFormatPr");
@@ -647,6 +719,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
   }
   const std::string folder = FolderOf(workbookPath);
   std::string wanted;
+  std::vector<TRelation> linkRelations;  // the wanted sheet's links outside the workbook
   if (const std::string* workbook = findPart(workbookPath)) {
     TWorkbookReader reader;
     reader.Walk(*workbook, workbookPath);
@@ -685,6 +758,8 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
         TRelsReader relsOfSheet;
         relsOfSheet.Walk(*sheetRels, RelsOf(sheetPath));
         for (const TRelation& r : relsOfSheet.Relations)
+          if (r.Type.ends_with("/hyperlink")) linkRelations.push_back(r);
+        for (const TRelation& r : relsOfSheet.Relations)
           if (r.Type.ends_with("/comments"))
             if (const std::string* comments = findPart(ResolveTarget(FolderOf(sheetPath), r.Target))) {
               TCommentsReader reader(Book.Comments);
@@ -716,6 +791,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
       Book.XfExtras = std::move(styles.Xfs);
       Book.FontStrike = std::move(styles.Strikes);
       Book.FontUnderline = std::move(styles.Underlines);
+      Book.FontScript = std::move(styles.Scripts);
     }
 
   // The sheets: each checked and its skipped cells rewritten; the one read
@@ -735,6 +811,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
     if (name == wanted) {
       SheetDefaultSizes(text, Book);
       SheetFrozenPanes(text, Book);
+      SheetLinks(text, linkRelations, name, Book);
       DigitBooleans(text, {"hidden", "customHeight", "customWidth", "collapsed", "customFormat", "bestFit", "thickTop",
                            "thickBot", "showGridLines", "tabSelected"});
     }

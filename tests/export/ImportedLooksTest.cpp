@@ -3,6 +3,8 @@
 // grid exports again, read by openpyxl.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -171,6 +173,334 @@ TEST(ImportedLooks, MergedAreaKeepsTheFrameItsCellsGive) {
       " for s in (b.left, b.top, b.right, b.bottom)])\n"
       "print(sorted(str(m) for m in ws.merged_cells.ranges))\n";
   EXPECT_EQ(Read(out, edges), Read(book, edges));
+}
+
+// The workbook as LibreOffice saves it again, as Kind ("xlsx", "ods"):
+// "" when it could not.
+QString ResavedByLibreOffice(const QTemporaryDir& Dir, const QString& Book, const QString& Kind = "xlsx") {
+  const QString out = Dir.filePath("lo");
+  QDir().mkpath(out);
+  if (!SofficeConvert({Book}, Kind, out)) return {};
+  const QString made = QDir(out).filePath(QFileInfo(Book).completeBaseName() + "." + Kind);
+  return QFile::exists(made) ? made : QString();
+}
+
+// A frame around a merged area of every size, as openpyxl and LibreOffice
+// write it, is closed on the screen and on paper, after the import and
+// after the grid's own file is read back, and goes out again as it came.
+void ExpectMergedFramesClosed(bool Resaved) {
+  struct TCase {
+    const char* Area;
+    const char* Style;
+  } cases[] = {{"B2:C3", "medium"}, {"B3:D5", "thick"}, {"B2:D2", "thick"}, {"C2:C5", "medium"}};
+  for (const TCase& k : cases) {
+    const bool resaved = Resaved;
+    SCOPED_TRACE(std::string(k.Area) + (resaved ? " saved by LibreOffice" : " written by openpyxl"));
+    QTemporaryDir dir;
+    // Each cell holds the edges of the frame on the area's outline.
+    QString book = Workbook(dir, "merged.xlsx",
+                            QString("from openpyxl.utils import range_boundaries\n"
+                                    "m = Side(style='%1', color='FFFF0000')\n"
+                                    "c1, r1, c2, r2 = range_boundaries('%2')\n"
+                                    "ws.cell(r1, c1).value = 'framed'\n"
+                                    "for r in range(r1, r2 + 1):\n"
+                                    "  for c in range(c1, c2 + 1):\n"
+                                    "    ws.cell(r, c).border = Border(left=m if c == c1 else None,"
+                                    " top=m if r == r1 else None, right=m if c == c2 else None,"
+                                    " bottom=m if r == r2 else None)\n"
+                                    "ws.merge_cells('%2')\n"
+                                    "for col in 'BCD': ws.column_dimensions[col].width = 12\n"
+                                    "for r in range(2, 6): ws.row_dimensions[r].height = 24\n")
+                                .arg(k.Style, k.Area));
+    ASSERT_FALSE(book.isEmpty());
+    if (resaved) book = ResavedByLibreOffice(dir, book);
+    ASSERT_FALSE(book.isEmpty());
+    TKelGrid g;
+    ImportWorkbook(g, book.toStdU16String());
+    ExpectClosedFrame(Screen(g, dir), "screen");
+    ExpectClosedFrame(Paper(g, dir), "paper");
+
+    const QString kld = dir.filePath("merged.kld");
+    g.SaveToFile(kld.toStdU16String());
+    TKelGrid reread;
+    reread.LoadFromFile(kld.toStdU16String());
+    ExpectClosedFrame(Screen(reread, dir), "screen after the grid file is read back");
+    ExpectClosedFrame(Paper(reread, dir), "paper after the grid file is read back");
+
+    const QString out = dir.filePath("out.xlsx");
+    ASSERT_TRUE(reread.ExportToExcel(out.toStdU16String())) << StringToUtf8(reread.GetExportError());
+    const QString outline = QString(
+                                "from openpyxl.utils import range_boundaries\n"
+                                "c1, r1, c2, r2 = range_boundaries('%1')\n"
+                                "for r in range(r1, r2 + 1):\n"
+                                "  for c in range(c1, c2 + 1):\n"
+                                "    b = ws.cell(r, c).border\n"
+                                "    sides = [(s.style or '-') + ('' if not s.style else ':' + str(s.color.rgb)[-6:])"
+                                " for s, on in ((b.left, c == c1), (b.top, r == r1), (b.right, c == c2),"
+                                " (b.bottom, r == r2)) if on]\n"
+                                "    if sides: print(ws.cell(r, c).coordinate, *sides)\n"
+                                "print(sorted(str(m) for m in ws.merged_cells.ranges))\n")
+                                .arg(k.Area);
+    EXPECT_EQ(Read(out, outline), Read(book, outline));
+  }
+}
+
+TEST(ImportedLooks, MergedAreaFrameIsClosedOnEverySide) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  ExpectMergedFramesClosed(false);
+}
+
+TEST(ImportedLooks, MergedAreaFrameIsClosedOnEverySideAsLibreOfficeWritesIt) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is missing";
+  ExpectMergedFramesClosed(true);
+}
+
+// The note sentence that starts with Start ("" when there is none).
+std::string NoteStarting(const TImportReport& R, const char* Start) {
+  for (const String& n : R.Notes)
+    if (StringToUtf8(n).rfind(Start, 0) == 0) return StringToUtf8(n);
+  return {};
+}
+
+// Pattern fills and hair and double borders, as openpyxl and LibreOffice
+// write them: what the grid can show comes in as the sheet shows it and
+// goes out again; what it cannot is named in the note.
+void ExpectFillsAndBorders(const char* Writer) {
+  const char* writer = Writer;
+  SCOPED_TRACE(std::string("written by ") + writer);
+  const bool resaved = writer != std::string("openpyxl"), ods = writer == std::string("ods");
+  QTemporaryDir dir;
+  QString book = Workbook(dir, "looks.xlsx",
+                          "from openpyxl.styles import PatternFill, Font\n"
+                          "ws['B2'].fill = PatternFill('lightDown', fgColor='FFFF0000', bgColor='FFFFFFFF')\n"
+                          "ws['B4'].fill = PatternFill('darkGrid', fgColor='FF0000FF', bgColor='FFFFFF00')\n"
+                          "ws['B6'].fill = PatternFill('gray125')\n"
+                          "ws['D2'].border = Border(bottom=Side(style='hair', color='FF00B000'))\n"
+                          "ws['D4'].border = Border(bottom=Side(style='double', color='FF000000'))\n"
+                          "ws['D6'] = 'x2'; ws['D6'].font = Font(vertAlign='superscript')\n"
+                          "ws['A8'] = 'WWW'; ws['A8'].font = Font(color='FF800080', size=14)\n"
+                          "ws['A8'].alignment = Alignment(horizontal='left', indent=2)\n"
+                          "ws['A9'] = 'WWW'; ws['A9'].font = Font(color='FF008080', size=14)\n"
+                          "ws['A9'].alignment = Alignment(horizontal='left')\n"
+                          "for col in 'ABD': ws.column_dimensions[col].width = 16\n"
+                          "for r in (2, 4, 6): ws.row_dimensions[r].height = 30\n");
+  ASSERT_FALSE(book.isEmpty());
+  if (resaved) book = ResavedByLibreOffice(dir, book, writer);
+  ASSERT_FALSE(book.isEmpty());
+  // What the file says of each cell, as openpyxl reads it (an .ods
+  // holds every fill as a plain one).
+  const QString looks =
+      "for a in ('B2', 'B4', 'B6'):\n"
+      "  f = ws[a].fill\n"
+      "  print(a, f.patternType, str(f.fgColor.rgb)[-6:] if f.fgColor.type == 'rgb' else '-',"
+      " str(f.bgColor.rgb)[-6:] if f.bgColor.type == 'rgb' else '-')\n"
+      "for a in ('D2', 'D4'): print(a, ws[a].border.bottom.style)\n"
+      "print('A8', ws['A8'].alignment.horizontal, ws['A8'].alignment.indent)\n";
+  const std::string source = ods ? std::string() : Read(book, looks);
+  TKelGrid g;
+  const TImportReport report = ImportWorkbook(g, book.toStdU16String());
+
+  // A light hatch is the grid's hatch in the pattern's colour.
+  const bool hatched = source.find("B2 lightDown FF0000") != std::string::npos;
+  if (hatched) {
+    EXPECT_EQ(g.Cells(1, 1)->GetBrushStyle(), bsFDiagonal);
+    EXPECT_EQ(g.Cells(1, 1)->GetBiasColor(), clRed);
+    EXPECT_EQ(g.Cells(1, 1)->GetBackColor(), clWhite);
+  }
+  const bool darkGrid = source.find("B4 darkGrid") != std::string::npos;
+  if (darkGrid) {
+    EXPECT_EQ(g.Cells(3, 1)->GetBrushStyle(), bsCross);
+    EXPECT_EQ(g.Cells(3, 1)->GetBiasColor(), clBlue);
+    EXPECT_EQ(g.Cells(3, 1)->GetBackColor(), clYellow);
+    EXPECT_NE(NoteStarting(report, "Heavy pattern fills").find(": B4."), std::string::npos);
+  }
+  // Dots of an eighth of black over white: the shade they give.
+  if (source.find("B6 gray125") != std::string::npos) {
+    EXPECT_EQ(g.Cells(5, 1)->GetBackColor(), static_cast<TColor>(0xDFDFDF));
+    EXPECT_NE(NoteStarting(report, "Dotted grey pattern fills").find(": B6."), std::string::npos);
+  } else {
+    EXPECT_NE(g.Cells(5, 1)->GetBackColor(), clWhite) << "the grey fill is lost";
+  }
+  // An .ods holds a hair line as a thin solid one, and LibreOffice
+  // shows it so.
+  EXPECT_EQ(g.Cells(1, 3)->GetBottomFrameStyle(), ods ? psSolid : psAlternate);
+  EXPECT_EQ(g.Cells(1, 3)->GetBottomFrameWidth(), 1);
+  EXPECT_TRUE(g.Cells(3, 3)->GetBottomFrame());
+  EXPECT_EQ(g.Cells(3, 3)->GetBottomFrameWidth(), 3);
+  EXPECT_NE(NoteStarting(report, "Double borders").find(": D4."), std::string::npos);
+  // LibreOffice leaves a cell's superscript out of an .ods.
+  if (!ods) {
+    EXPECT_NE(NoteStarting(report, "Superscript and subscript").find(": D6."), std::string::npos);
+  }
+
+  // The picture: the hatch shows both colours, the hair line every
+  // other pixel.
+  for (const bool paper : {false, true}) {
+    SCOPED_TRACE(paper ? "paper" : "screen");
+    const QImage img = paper ? Paper(g, dir) : Screen(g, dir);
+    if (hatched) {
+      const std::optional<QRect> red = Box(img, Near(255, 0, 0));
+      ASSERT_TRUE(red.has_value());
+      EXPECT_GT(red->width(), 40);
+      EXPECT_GT(Count(img, *red, Near(255, 255, 255)), red->width() * red->height() / 3);
+    }
+    if (darkGrid) {
+      const std::optional<QRect> yellow = Box(img, Near(255, 255, 0));
+      ASSERT_TRUE(yellow.has_value());
+      EXPECT_GT(yellow->width(), 40);
+      EXPECT_GT(Count(img, *yellow, Near(0, 0, 255)), yellow->width() + yellow->height());
+    }
+    const auto green = [](QRgb C) { return qGreen(C) > 120 && qRed(C) < 90 && qBlue(C) < 90; };
+    const std::optional<QRect> hair = Box(img, green);
+    ASSERT_TRUE(hair.has_value());
+    EXPECT_GT(hair->width(), 40);
+    EXPECT_LE(hair->height(), 3);
+    int on = 0;
+    for (int x = hair->left(); x <= hair->right(); ++x) on += green(img.pixel(x, hair->top()));
+    if (!ods) {
+      EXPECT_LT(on, hair->width() * 3 / 4) << "the hair line is solid";
+      EXPECT_GT(on, hair->width() / 4);
+    }
+    // Two indent levels move the text by about their room.
+    const std::optional<QRect> indented = Box(img, Near(128, 0, 128)), plain = Box(img, Near(0, 128, 128));
+    ASSERT_TRUE(indented.has_value() && plain.has_value());
+    EXPECT_NEAR(indented->left() - plain->left(), 2 * 14, 5);
+  }
+
+  // Out again: the hatch and the hair line as they came, the heavy grid
+  // as the light one the grid shows.
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const std::string back = Read(out, looks);
+  if (hatched) {
+    EXPECT_NE(back.find("B2 lightDown FF0000 FFFFFF"), std::string::npos) << back;
+  }
+  if (darkGrid) {
+    EXPECT_NE(back.find("B4 lightGrid 0000FF FFFF00"), std::string::npos) << back;
+  }
+  EXPECT_NE(back.find(ods ? "D2 thin" : "D2 hair"), std::string::npos) << back;
+  EXPECT_NE(back.find("D4 thick"), std::string::npos) << back;
+  EXPECT_NE(back.find("A8 left 2.0"), std::string::npos) << back;
+}
+
+TEST(ImportedLooks, PatternFillsAndFineBordersComeInAsTheSheetShowsThem) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  ExpectFillsAndBorders("openpyxl");
+}
+
+TEST(ImportedLooks, PatternFillsAndFineBordersComeInAsLibreOfficeWritesThem) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is missing";
+  ExpectFillsAndBorders("xlsx");
+  ExpectFillsAndBorders("ods");
+}
+
+// Links as openpyxl and LibreOffice write them: one to an address comes in
+// as a hyperlink cell, whose text is what it opens, and goes out as a
+// link again, which openpyxl and LibreOffice read; what such a cell cannot
+// hold is named in the note.
+void ExpectLinks(const char* Writer) {
+  const std::string site = "https://example.com/a?b=1&c=2";
+  const char* writer = Writer;
+  SCOPED_TRACE(std::string("written by ") + writer);
+  const bool resaved = writer != std::string("openpyxl");
+  QTemporaryDir dir;
+  QString book = Workbook(dir, "links.xlsx",
+                          QString("from openpyxl.worksheet.hyperlink import Hyperlink\n"
+                                  "wb.create_sheet('Sheet2')\n"
+                                  "ws['A1'] = '%1'; ws['A1'].hyperlink = '%1'\n"
+                                  "ws['A2'] = 'Our site'; ws['A2'].hyperlink = 'https://example.org/'\n"
+                                  "ws['A2'].hyperlink.tooltip = 'Go there'\n"
+                                  "ws['A3'] = 'write'; ws['A3'].hyperlink = 'mailto:someone@example.com'\n"
+                                  "ws['A4'] = 'the other sheet'\n"
+                                  "ws['A4'].hyperlink = Hyperlink(ref='A4', location='Sheet2!A1')\n"
+                                  "ws['A5'] = 42; ws['A5'].hyperlink = 'https://example.net/'\n"
+                                  "ws['A6'] = 'local'; ws['A6'].hyperlink = 'file:///etc/hostname'\n"
+                                  "ws.column_dimensions['A'].width = 40\n")
+                              .arg(QString::fromStdString(site)));
+  ASSERT_FALSE(book.isEmpty());
+  if (resaved) book = ResavedByLibreOffice(dir, book, writer);
+  ASSERT_FALSE(book.isEmpty());
+  TKelGrid g;
+  const TImportReport report = ImportWorkbook(g, book.toStdU16String());
+  const struct {
+    Integer Row;
+    std::string Text;
+  } links[] = {{0, site}, {1, "https://example.org/"}, {2, "mailto:someone@example.com"}};
+  for (const auto& l : links) {
+    EXPECT_EQ(g.Cells(l.Row, 0)->GetCellType(), ctHyperLink) << l.Row;
+    EXPECT_EQ(StringToUtf8(g.Cells(l.Row, 0)->GetText()), l.Text);
+  }
+  if (!resaved) {
+    EXPECT_EQ(StringToUtf8(g.Cells(1, 0)->GetHint()), "Go there");
+  }
+  EXPECT_EQ(NoteStarting(report, "Links show their address"),
+            "Links show their address in place of their text, as a hyperlink cell opens the text it shows: A2, A3.");
+  EXPECT_EQ(g.Cells(3, 0)->GetCellType(), ctEdit);
+  EXPECT_EQ(StringToUtf8(g.Cells(3, 0)->GetText()), "the other sheet");
+  EXPECT_NE(NoteStarting(report, "Links to places in the workbook").find(": A4."), std::string::npos);
+  EXPECT_EQ(StringToUtf8(g.Cells(4, 0)->GetText()), "42");
+  EXPECT_NE(NoteStarting(report, "Links on numbers and formulas").find(": A5."), std::string::npos);
+  // A click would open a file without asking: it stays text.
+  EXPECT_EQ(g.Cells(5, 0)->GetCellType(), ctEdit);
+  EXPECT_EQ(StringToUtf8(g.Cells(5, 0)->GetText()), "local");
+  EXPECT_NE(NoteStarting(report, "Links to files").find(": A6."), std::string::npos);
+
+  // The links show in blue, on the screen and on paper.
+  for (const bool paper : {false, true}) {
+    const QImage img = paper ? Paper(g, dir) : Screen(g, dir);
+    const std::optional<QRect> blue = Box(img, Near(0, 0, 255));
+    ASSERT_TRUE(blue.has_value()) << (paper ? "paper" : "screen");
+    EXPECT_GT(blue->width(), 100) << (paper ? "paper" : "screen");
+  }
+
+  // Out into a new workbook and in place of the first sheet of one that
+  // exists.
+  const QString out = dir.filePath("out.xlsx"), into = dir.filePath("into.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const std::string expected =
+      site + " " + site + "\nhttps://example.org/ https://example.org/\n" +
+      "mailto:someone@example.com mailto:someone@example.com\nthe other sheet -\n42 -\nlocal -";
+  const QString targets =
+      "for r in range(1, 7):\n"
+      "  c = ws.cell(r, 1)\n"
+      "  print(c.value, c.hyperlink.target if c.hyperlink else '-')\n";
+  EXPECT_EQ(Read(out, targets), expected);
+  if (writer != std::string("ods")) {
+    ASSERT_TRUE(QFile::copy(book, into));
+    ASSERT_TRUE(g.ExportToExcel(into.toStdU16String(), u"", nullptr, false, nullptr, true, 0, u""))
+        << StringToUtf8(g.GetExportError());
+    EXPECT_EQ(Read(into, targets), expected);
+  }
+  // LibreOffice reads the links too.
+  if (!resaved) return;
+  const QString lo = dir.filePath("back");
+  QDir().mkpath(lo);
+  ASSERT_TRUE(SofficeConvert({out}, "fods", lo));
+  QFile fods(QDir(lo).filePath("out.fods"));
+  ASSERT_TRUE(fods.open(QIODevice::ReadOnly));
+  const QByteArray flat = fods.readAll();
+  EXPECT_TRUE(flat.contains("xlink:href=\"https://example.com/a?b=1&amp;c=2\""));
+  EXPECT_TRUE(flat.contains("xlink:href=\"mailto:someone@example.com\""));
+}
+
+TEST(ImportedLooks, LinksComeInAsHyperlinkCellsAndGoOutAsLinks) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  ExpectLinks("openpyxl");
+}
+
+TEST(ImportedLooks, LinksLibreOfficeWritesComeInAsHyperlinkCellsAndGoOutAsLinksItReads) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is missing";
+  ExpectLinks("xlsx");
+  ExpectLinks("ods");
 }
 
 TEST(ImportedLooks, CellsWithoutAnAlignmentSitAtTheBottom) {
