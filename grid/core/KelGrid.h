@@ -1602,7 +1602,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean SizingEdgeAt(Boolean Columns, const TPoint& P, Integer& AIndex);
   Integer SizingIndex(Boolean Columns, Integer Pos, Integer C) const;
   void DrawSizingLine(const TPoint& P);
-  void SplitMergesAt(Integer Index, Boolean Rows);
+  void SplitMergesAt(Integer Index, Integer Count, Boolean Rows);
   Boolean WheelNotch(Boolean Down, Boolean Handled, const TPoint& MousePos);
   TSizeChangeEvent FOnBeforeColumnWidthChange, FOnBeforeRowHeightChange;
   TMovedEvent FOnColMoved, FOnRowMoved;

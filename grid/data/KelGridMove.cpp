@@ -147,47 +147,74 @@ void TCustomKelGrid::RewriteFormulasAfterMove(Boolean Columns, Integer FromIndex
   }
 }
 
-void TCustomKelGrid::ResetColOfMergeCell(Integer ACol, Integer) { SplitMergesAt(ACol, false); }
-void TCustomKelGrid::ResetRowOfMergeCell(Integer ARow, Integer) { SplitMergesAt(ARow, true); }
+void TCustomKelGrid::ResetColOfMergeCell(Integer ACol, Integer ACount) { SplitMergesAt(ACol, ACount, false); }
+void TCustomKelGrid::ResetRowOfMergeCell(Integer ARow, Integer ACount) { SplitMergesAt(ARow, ACount, true); }
 
-// A merged block that straddles the edge before Index is cut there: the part
-// from Index on becomes a block of its own, so that what is moved in
-// between lands outside both.
-void TCustomKelGrid::SplitMergesAt(Integer Index, Boolean Rows) {
+// A block that starts before Index and reaches it keeps its extent: what is
+// moved in lands inside it, and as many of its last lines as come in (at
+// most those from Index on) leave it, each line a block of its own as deep
+// as the block.
+void TCustomKelGrid::SplitMergesAt(Integer Index, Integer Count, Boolean Rows) {
   for (Integer i = FSheet.MergeCells()->GetCount() - 1; i >= 0; --i) {
     auto* m = static_cast<TCellInfo*>(FSheet.MergeCells()->Get(i));
     const Integer start = Rows ? m->GetRow() : m->GetCol();
     const Integer extent = Rows ? m->GetRows() : m->GetCols();
     if (extent < 2 || start >= Index || start + extent <= Index) continue;
-    const Integer across = Rows ? m->GetCols() : m->GetRows();
-    const Integer keep = Index - start, rest = extent - keep;
-    TCellRec* r = m->FData();
-    (Rows ? r->FRows : r->FCols) = static_cast<uint32_t>(keep);
-    const Integer oRow = Rows ? Index : m->GetRow(), oCol = Rows ? m->GetCol() : Index;
-    const Integer nRows = Rows ? rest : across, nCols = Rows ? across : rest;
-    TCellInfo* origin = EnsureCellAt(*this, oRow, oCol);
-    if (origin == nullptr) continue;
-    origin->CheckNil();
-    TCellRec* o = origin->FData();
-    o->FRows = static_cast<uint32_t>(nRows);
-    o->FCols = static_cast<uint32_t>(nCols);
-    o->SetFlag(cfNeedDraw, true);
-    o->FMergeRow = o->FMergeCol = -1;
-    if (nRows * nCols > 1) AddMergeCell(origin);
-    for (Integer a = 0; a < nRows; ++a)
-      for (Integer b = 0; b < nCols; ++b) {
-        if (a == 0 && b == 0) continue;
-        TCellInfo* c = EnsureCellAt(*this, oRow + a, oCol + b);
-        if (c == nullptr) continue;
-        c->CheckNil();
-        TCellRec* d = c->FData();
-        d->SetFlag(cfNeedDraw, false);
-        d->FMergeRow = oRow;
-        d->FMergeCol = oCol;
-        d->FRows = d->FCols = 1;
-      }
+    const Integer depth = Rows ? m->GetCols() : m->GetRows();
+    const Integer n = std::min(Count, start + extent - Index);
+    for (Integer k = start + extent - n; k < start + extent; ++k) {
+      TCellInfo* c = Rows ? PeekCellAt(*this, k, m->GetCol()) : PeekCellAt(*this, m->GetRow(), k);
+      if (c == nullptr) continue;
+      c->CheckNil();
+      TCellRec* d = c->FData();
+      (Rows ? d->FCols : d->FRows) = static_cast<uint32_t>(depth);
+      (Rows ? d->FRows : d->FCols) = 1;
+      d->SetFlag(cfNeedDraw, true);
+      d->FMergeRow = d->FMergeCol = -1;
+      if (depth > 1) AddMergeCell(c);
+    }
   }
 }
+
+namespace {
+
+// The cells the merged blocks cover before a move.
+std::vector<TCellInfo*> CoveredCells(TCustomKelGrid& G) {
+  std::vector<TCellInfo*> cells;
+  TObjList* list = G.GetMergeCells();
+  for (Integer i = 0; i < list->GetCount(); ++i) {
+    const auto* m = static_cast<const TCellInfo*>(list->Get(i));
+    for (Integer r = m->GetRow(); r < m->GetRow() + m->GetRows(); ++r)
+      for (Integer c = m->GetCol(); c < m->GetCol() + m->GetCols(); ++c)
+        if (TCellInfo* cell = PeekCellAt(G, r, c); cell != nullptr && !cell->GetNeedDraw()) cells.push_back(cell);
+  }
+  return cells;
+}
+
+// After a move no cell stays covered by a block that does not hold it (its
+// content would never be drawn): an origin that another block now covers is
+// a block no more, and a cell whose origin left it shows again.
+void ReleaseStrayCovers(TCustomKelGrid& G, const std::vector<TCellInfo*>& Cells) {
+  TObjList* list = G.GetMergeCells();
+  for (Integer i = list->GetCount() - 1; i >= 0; --i) {
+    if (i >= list->GetCount()) continue;
+    auto* m = static_cast<TCellInfo*>(list->Get(i));
+    if (!m->GetNeedDraw() || (m->GetRows() <= 1 && m->GetCols() <= 1)) G.DeleteMergeCell(m);
+  }
+  for (TCellInfo* cell : Cells) {
+    if (cell->GetNeedDraw()) continue;
+    const Integer mr = cell->GetMergeRow(), mc = cell->GetMergeCol(), r = cell->GetRow(), c = cell->GetCol();
+    const TCellInfo* o = mr >= 0 && mc >= 0 ? PeekCellAt(G, mr, mc) : nullptr;
+    if (o != nullptr && o->GetNeedDraw() && r >= mr && r < mr + o->GetRows() && c >= mc && c < mc + o->GetCols())
+      continue;
+    cell->CheckNil();
+    TCellRec* d = cell->FData();
+    d->SetFlag(cfNeedDraw, true);
+    d->FMergeRow = d->FMergeCol = -1;
+  }
+}
+
+}  // namespace
 
 Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToIndex) {
   // The sheet is checked once the whole move is done, not between its steps.
@@ -201,11 +228,9 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
   const Integer oldSortCol = FRanges.SortCol();
   {
     TUpdateBatch batch(*this);
+    const std::vector<TCellInfo*> covered = CoveredCells(*this);
     DelColOfMergeCell(FromIndex, Count);
-    ResetColOfMergeCell(FromIndex > ToIndex ? ToIndex : ToIndex + 1, Count);
-    // The merges that now end at the block's edges are cut there too.
-    SplitMergesAt(FromIndex, false);
-    SplitMergesAt(FromIndex + Count, false);
+    ResetColOfMergeCell(ToIndex + 1, Count);
     const TSpan s = Rotation(FromIndex, Count, ToIndex);
     const Integer hi = s.End - 1, farEdge = FromIndex > ToIndex ? ToIndex + Count - 1 : ToIndex - Count + 1;
     void** slots = FSheet.CellList()->GetList();
@@ -253,6 +278,7 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
           if (auto* cell = static_cast<TCellInfo*>(FSheet.CellList()->Get(r * GetCols() + c))) ResetCellFrame(cell);
     }
     CalMergeCell();
+    ReleaseStrayCovers(*this, covered);
     RewriteFormulasAfterMove(true, FromIndex, Count, ToIndex);
     UpdateFormula(false);
   }
@@ -283,10 +309,9 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
   }
   {
     TUpdateBatch batch(*this);
+    const std::vector<TCellInfo*> covered = CoveredCells(*this);
     DelRowOfMergeCell(FromIndex, Count);
-    ResetRowOfMergeCell(FromIndex > ToIndex ? ToIndex : ToIndex + 1, Count);
-    SplitMergesAt(FromIndex, true);
-    SplitMergesAt(FromIndex + Count, true);
+    ResetRowOfMergeCell(ToIndex + 1, Count);
     const TSpan s = Rotation(FromIndex, Count, ToIndex);
     void** slots = FSheet.CellList()->GetList();
     const size_t w = static_cast<size_t>(GetCols());
@@ -317,6 +342,7 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
           if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) ResetCellFrame(cell);
     }
     CalMergeCell();
+    ReleaseStrayCovers(*this, covered);
     CalTotalWH(1, s.Lo);
     SetPosition(0, sbVertical);
     FView.SetOffset(true, FMargins.TopSpace());
