@@ -184,8 +184,10 @@ std::vector<TCellInfo*> CoveredCells(TCustomKelGrid& G) {
   TObjList* list = G.GetMergeCells();
   for (Integer i = 0; i < list->GetCount(); ++i) {
     const auto* m = static_cast<const TCellInfo*>(list->Get(i));
-    for (Integer r = m->GetRow(); r < m->GetRow() + m->GetRows(); ++r)
-      for (Integer c = m->GetCol(); c < m->GetCol() + m->GetCols(); ++c)
+    const Integer lastRow = std::min(m->GetRow() + m->GetRows(), G.GetRows());
+    const Integer lastCol = std::min(m->GetCol() + m->GetCols(), G.GetCols());
+    for (Integer r = m->GetRow(); r < lastRow; ++r)
+      for (Integer c = m->GetCol(); c < lastCol; ++c)
         if (TCellInfo* cell = PeekCellAt(G, r, c); cell != nullptr && !cell->GetNeedDraw()) cells.push_back(cell);
   }
   return cells;
