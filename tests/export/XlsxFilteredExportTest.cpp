@@ -5,7 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,10 +30,10 @@ double Amount(const std::string& Text) {
   return std::strtod(digits.c_str(), nullptr);
 }
 
-TEST(XlsxFilteredExport, RowsAFilterHidesKeepTheirFormulasAndTheUnfilteredAmounts) {
-  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
-  // Item, quantity, price, unit, amount = quantity * price; a third of the
-  // rows in "kg", which the filter keeps.
+// Items, quantity, price, unit and amount = quantity * price; a third of
+// the rows in "kg", which a filter keeps. Exported into File filtered;
+// Amounts: what the grid shows once the filter is cleared.
+void ExportFiltered(const QString& File, std::vector<double>& Amounts) {
   TKelGrid g;
   g.SetRows(kRows);
   g.SetCols(5);
@@ -59,22 +59,25 @@ TEST(XlsxFilteredExport, RowsAFilterHidesKeepTheirFormulasAndTheUnfilteredAmount
   std::vector<std::string> shownBefore;
   for (Integer r = 0; r < kRows; ++r) shownBefore.push_back(StringToUtf8(VarToStr(g.Cells(r, 4)->GetFormulaValue())));
 
-  QTemporaryDir dir;
-  const QString file = dir.filePath("filtered.xlsx");
-  ASSERT_TRUE(g.ExportToExcel(file.toStdU16String())) << StringToUtf8(g.GetExportError());
+  ASSERT_TRUE(g.ExportToExcel(File.toStdU16String())) << StringToUtf8(g.GetExportError());
   // The export leaves the grid's own values alone.
   for (Integer r = 0; r < kRows; ++r)
     ASSERT_EQ(StringToUtf8(VarToStr(g.Cells(r, 4)->GetFormulaValue())), shownBefore[static_cast<size_t>(r)]) << r;
 
-  // The amounts the grid shows once the filter is cleared.
   g.ResetFilter();
   g.DoFilter();
-  std::vector<double> amounts;
   for (Integer r = 0; r < kRows; ++r) {
     ASSERT_TRUE(g.GetRowVisible(r));
-    amounts.push_back(g.Cells(r, 4)->GetFormulaValue().AsDouble());
+    Amounts.push_back(g.Cells(r, 4)->GetFormulaValue().AsDouble());
   }
+}
 
+TEST(XlsxFilteredExport, OpenpyxlReadsTheFormulasAndUnfilteredAmountsOfTheRowsAFilterHides) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  QTemporaryDir dir;
+  const QString file = dir.filePath("filtered.xlsx");
+  std::vector<double> amounts;
+  ASSERT_NO_FATAL_FAILURE(ExportFiltered(file, amounts));
   const auto formulas = Probe(file);
   const auto values = Probe(file, -1, true);
   for (Integer r = 0; r < kRows; ++r) {
@@ -83,10 +86,16 @@ TEST(XlsxFilteredExport, RowsAFilterHidesKeepTheirFormulasAndTheUnfilteredAmount
     EXPECT_EQ(formulas.at(ref), "=B" + std::to_string(r + 1) + "*C" + std::to_string(r + 1)) << ref;
     EXPECT_DOUBLE_EQ(Amount(values.at(ref)), amounts[static_cast<size_t>(r)]) << ref;
   }
+}
 
+// LibreOffice reads the values the file holds, and computes the same when
+// it computes the formulas itself.
+TEST(XlsxFilteredExport, LibreOfficeReadsTheUnfilteredAmountsOfTheRowsAFilterHides) {
   if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-  // LibreOffice reads the values the file holds, and computes the same
-  // when it computes the formulas itself.
+  QTemporaryDir dir;
+  const QString file = dir.filePath("filtered.xlsx");
+  std::vector<double> amounts;
+  ASSERT_NO_FATAL_FAILURE(ExportFiltered(file, amounts));
   for (const bool recalculate : {false, true}) {
     const QString out = dir.filePath(recalculate ? "computed" : "held");
     QDir().mkpath(out);
