@@ -2,6 +2,7 @@
 // the column objects or row records, merged blocks, frames, the sort mark
 // and the formulas that refer to the moved cells all follow.
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "grid/cellmodel/CellInfo.h"
@@ -194,28 +195,54 @@ std::vector<TCellInfo*> CoveredCells(TCustomKelGrid& G) {
 }
 
 // After a move no cell stays covered by a block that does not hold it (its
-// content would never be drawn): an origin that another block now covers is
-// a block no more, and a cell whose origin left it shows again.
-void ReleaseStrayCovers(TCustomKelGrid& G, const std::vector<TCellInfo*>& Cells) {
-  TObjList* list = G.GetMergeCells();
-  for (Integer i = list->GetCount() - 1; i >= 0; --i) {
-    if (i >= list->GetCount()) continue;
-    auto* m = static_cast<TCellInfo*>(list->Get(i));
-    if (!m->GetNeedDraw() || (m->GetRows() <= 1 && m->GetCols() <= 1)) G.DeleteMergeCell(m);
-  }
-  for (TCellInfo* cell : Cells) {
-    if (cell->GetNeedDraw()) continue;
-    const Integer mr = cell->GetMergeRow(), mc = cell->GetMergeCol(), r = cell->GetRow(), c = cell->GetCol();
-    const TCellInfo* o = mr >= 0 && mc >= 0 ? PeekCellAt(G, mr, mc) : nullptr;
-    if (o != nullptr && o->GetNeedDraw() && r >= mr && r < mr + o->GetRows() && c >= mc && c < mc + o->GetCols())
-      continue;
-    cell->CheckNil();
-    TCellRec* d = cell->FData();
+// content would never be drawn), and no two blocks share a cell: every
+// covered mark is made again from the blocks, and a block that would take a
+// cell of another (a block carried into one that takes in what is moved
+// in) is a block no more, its cells shown on their own.
+void SettleBlocks(TCustomKelGrid& G, const std::vector<TCellInfo*>& Covered) {
+  auto show = [](TCellInfo* Cell) {
+    Cell->CheckNil();
+    TCellRec* d = Cell->FData();
     d->SetFlag(cfNeedDraw, true);
     d->FMergeRow = d->FMergeCol = -1;
+  };
+  TObjList* list = G.GetMergeCells();
+  struct TBlock {
+    TCellInfo* Origin;
+    Integer Row, Col, LastRow, LastCol;  // LastRow, LastCol: one past the block, within the sheet
+  };
+  std::vector<TBlock> blocks;
+  std::unordered_set<const TCellInfo*> origins;
+  for (Integer i = list->GetCount() - 1; i >= 0; --i) {
+    auto* m = static_cast<TCellInfo*>(list->Get(i));
+    const Integer r = m->GetRow(), c = m->GetCol();
+    blocks.push_back(TBlock{m, r, c, std::min(r + m->GetRows(), G.GetRows()), std::min(c + m->GetCols(), G.GetCols())});
+    if (m->GetRows() > 1 || m->GetCols() > 1) origins.insert(m);
+  }
+  for (TCellInfo* cell : Covered) show(cell);
+  for (const TBlock& b : blocks)
+    for (Integer r = b.Row; r < b.LastRow; ++r)
+      for (Integer c = b.Col; c < b.LastCol; ++c)
+        if (TCellInfo* cell = PeekCellAt(G, r, c); cell != nullptr && !cell->GetNeedDraw()) show(cell);
+  for (const TBlock& b : blocks) {
+    TCellInfo* m = b.Origin;
+    bool whole = origins.count(m) > 0 && m->GetNeedDraw();
+    for (Integer r = b.Row; whole && r < b.LastRow; ++r)
+      for (Integer c = b.Col; whole && c < b.LastCol; ++c) {
+        const TCellInfo* cell = PeekCellAt(G, r, c);
+        whole = cell == nullptr || cell == m || (cell->GetNeedDraw() && origins.count(cell) == 0);
+      }
+    if (!whole) {
+      origins.erase(m);
+      G.DeleteMergeCell(m);
+      m->CheckNil();
+      TCellRec* d = m->FData();
+      d->FRows = d->FCols = 1;
+      continue;
+    }
+    m->CalNeedDraw();
   }
 }
-
 }  // namespace
 
 Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToIndex) {
@@ -280,7 +307,7 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
           if (auto* cell = static_cast<TCellInfo*>(FSheet.CellList()->Get(r * GetCols() + c))) ResetCellFrame(cell);
     }
     CalMergeCell();
-    ReleaseStrayCovers(*this, covered);
+    SettleBlocks(*this, covered);
     RewriteFormulasAfterMove(true, FromIndex, Count, ToIndex);
     UpdateFormula(false);
   }
@@ -344,7 +371,7 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
           if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) ResetCellFrame(cell);
     }
     CalMergeCell();
-    ReleaseStrayCovers(*this, covered);
+    SettleBlocks(*this, covered);
     CalTotalWH(1, s.Lo);
     SetPosition(0, sbVertical);
     FView.SetOffset(true, FMargins.TopSpace());

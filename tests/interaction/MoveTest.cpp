@@ -2,6 +2,7 @@
 // formula references follow the moved block; refused moves change nothing.
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,30 @@ TEST(MoveTest, BlocksAMoveCutOrEntersLeaveEveryCellDrawnOrCoveredByItsBlock) {
           EXPECT_TRUE(ShowsInk(img, s.G->CellRect(r, c))) << at << ": its text is drawn";
         }
       }
+  }
+}
+
+// Moves of every kind over sheets of merged blocks, blocks cut, entered and
+// carried: afterwards every covered cell lies in the block it names and
+// every block is whole.
+TEST(MoveTest, MovesOverMergedBlocksLeaveEveryBlockWhole) {
+  std::mt19937 random(20261216);
+  auto below = [&](Integer N) { return static_cast<Integer>(random() % static_cast<uint32_t>(N)); };
+  for (int round = 0; round < 200; ++round) {
+    const Integer rows = 3 + below(6), cols = 3 + below(6);
+    NavSheet s(rows, cols, gtExcel);
+    for (int k = 0; k < 3; ++k) {
+      const Integer r = below(rows), c = below(cols);
+      s.G->MergeCells(r, c, std::min(rows - 1, r + below(3)), std::min(cols - 1, c + below(3)));
+    }
+    for (int step = 0; step < 6; ++step) {
+      const bool byRows = below(2) == 0;
+      const Integer n = byRows ? rows : cols;
+      const Integer count = 1 + below(2), from = below(n - count + 1), to = below(n);
+      byRows ? s.G->MoveRow(from, count, to) : s.G->MoveCol(from, count, to);
+      ASSERT_EQ(s.G->CheckInvariants(), "") << "round " << round << " step " << step << (byRows ? " rows " : " cols ")
+                                            << from << "+" << count << "->" << to;
+    }
   }
 }
 
