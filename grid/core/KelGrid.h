@@ -20,6 +20,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engines/kelexp/ExpTree.h"
@@ -568,6 +569,14 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   std::vector<TRowCol> FormulaReaders(Integer ARow, Integer ACol) const;
   // True when the formula at (ARow, ACol) shows an error instead of a value.
   Boolean FormulaHasError(Integer ARow, Integer ACol) const;
+  // What every formula cell computes when hidden rows and columns count as
+  // shown ones do, as a sheet without the filter computes it; the grid's
+  // own values stay as they are. Failed: an error, its message the value.
+  struct TFormulaOutcome {
+    Variant Value;
+    Boolean Failed = false;
+  };
+  std::unordered_map<const TCellInfo*, TFormulaOutcome> FormulaValuesCountingHidden();
   // Bytes held by the formula bookkeeping (code, records, index).
   size_t FormulaBytes() const;
   // The grid's evaluator (its user functions, its evaluation order).
@@ -1602,7 +1611,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean SizingEdgeAt(Boolean Columns, const TPoint& P, Integer& AIndex);
   Integer SizingIndex(Boolean Columns, Integer Pos, Integer C) const;
   void DrawSizingLine(const TPoint& P);
-  void SplitMergesAt(Integer Index, Boolean Rows);
+  void SplitMergesAt(Integer Index, Integer Count, Boolean Rows);
   Boolean WheelNotch(Boolean Down, Boolean Handled, const TPoint& MousePos);
   TSizeChangeEvent FOnBeforeColumnWidthChange, FOnBeforeRowHeightChange;
   TMovedEvent FOnColMoved, FOnRowMoved;

@@ -16,6 +16,7 @@
 #include "grid/data/FormulaBook.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
@@ -47,6 +48,9 @@ struct TCustomKelGrid::TFormulaRun {
   // A formula read was due for recomputing and could not be recomputed
   // first (a recalculation is in progress): the result is due too.
   bool ReadStale = false;
+  // Set while the values counting hidden lines are found: hidden lines
+  // count, and a formula cell gives its value from here by id.
+  const std::vector<TFormulaOutcome>* Counting = nullptr;
   TFormulaScratch& S;
   std::vector<TItem>& Items;
   std::vector<uint32_t>& BlockCounts;
@@ -56,7 +60,7 @@ struct TCustomKelGrid::TFormulaRun {
   bool Counted(Integer R, Integer C) const {
     if (R < 0 || C < 0 || R >= G.GetRows() || C >= G.GetCols()) return false;
     const TRowInfo& info = G.FSheet.RowRecords()[static_cast<size_t>(R)];
-    if (!G.FRanges.Grouped() && !G.FIncludeHiddenData) {
+    if (Counting == nullptr && !G.FRanges.Grouped() && !G.FIncludeHiddenData) {
       if (info.Height <= 0) return false;
       const TKelColumn* column = G.Columns(C);
       if (column == nullptr || column->GetWidth() <= 0) return false;
@@ -107,6 +111,16 @@ struct TCustomKelGrid::TFormulaRun {
       return;
     }
     int32_t id = Book.Find(cell);
+    if (Counting != nullptr) {
+      if (id < 0 || static_cast<size_t>(id) >= Counting->size()) {
+        Plain(cell->GetText());
+        return;
+      }
+      const TFormulaOutcome& o = (*Counting)[static_cast<size_t>(id)];
+      if (o.Failed) throw Exception(VarToStr(o.Value));
+      Value(o.Value);
+      return;
+    }
     if (id >= 0 && Book.Stale(id)) {
       G.FFormulas.BringUpToDate();
       id = Book.Find(cell);
@@ -116,19 +130,24 @@ struct TCustomKelGrid::TFormulaRun {
       const Variant v = Book.Value(id);
       // A formula that reads a failing one fails the same way.
       if (Book.Rec(id).Flags & TFormulaBook::rfError) throw Exception(VarToStr(v));
-      TItem item;
-      if (IsStringValue(v)) {
-        item.Kind = ikText;
-        item.Str = VarToStr(v);
-        Text = true;
-      } else {
-        item.Kind = ikNumber;
-        item.Num = v.AsDouble();
-      }
-      Items.push_back(std::move(item));
+      Value(v);
       return;
     }
     Plain(cell->GetText());
+  }
+
+  // The item of a formula cell's value.
+  void Value(const Variant& V) {
+    TItem item;
+    if (IsStringValue(V)) {
+      item.Kind = ikText;
+      item.Str = VarToStr(V);
+      Text = true;
+    } else {
+      item.Kind = ikNumber;
+      item.Num = V.AsDouble();
+    }
+    Items.push_back(std::move(item));
   }
 
   void Block(TCellArea B) {
@@ -316,6 +335,39 @@ void TCustomKelGrid::RunFormula(Integer Id, Boolean Repaint) {
   book.SetValue(Id, value);
   cell->SetNumber(number);
   if (Repaint && FCounters.UpdateCount() == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
+}
+
+std::unordered_map<const TCellInfo*, TCustomKelGrid::TFormulaOutcome> TCustomKelGrid::FormulaValuesCountingHidden() {
+  std::unordered_map<const TCellInfo*, TFormulaOutcome> out;
+  TFormulaBook* book = FFormulas.Book();
+  if (!book || book->Count() == 0) return out;
+  std::vector<int32_t> order, cyclic;
+  book->PlanAll(order, cyclic);
+  // Every formula in the order the recalculation takes, each reading the
+  // values found here before it.
+  std::vector<TFormulaOutcome> values(static_cast<size_t>(book->Capacity()));
+  for (int32_t id : order) {
+    TCellInfo* cell = book->Rec(id).Cell;
+    if (cell == nullptr || !IsFormulaText(cell->FText.Get())) continue;
+    TFormulaOutcome o;
+    {
+      TFormulaRun run(*this, cell->GetRow(), cell->GetCol());
+      run.Counting = &values;
+      try {
+        book->CodeOf(id, run.S.Code);
+        bool number = false;
+        o.Value = run.Run(run.S.Code.data(), static_cast<uint32_t>(run.S.Code.size()), number);
+      } catch (const Exception& e) {
+        o.Value = Variant(e.Message());
+        o.Failed = true;
+      }
+    }
+    values[static_cast<size_t>(id)] = o;
+    out.emplace(cell, std::move(o));
+  }
+  for (int32_t id : cyclic)
+    if (TCellInfo* cell = book->Rec(id).Cell) out[cell] = TFormulaOutcome{Variant(String(SCircularReference)), true};
+  return out;
 }
 
 Variant TCustomKelGrid::Evaluate(const String& Formula) {

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <set>
 #include <type_traits>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -245,6 +246,13 @@ class TXlsxJob {
   Boolean TitlesAreSheetLetters() const;
   // What a formula reads from a cell, and whether the sheet holds it.
   TFormulaCell FormulaCell(Integer Row, Integer Col);
+  // A line the grid's formulas do not count (a row a filter hides), which
+  // a sheet counts.
+  Boolean Uncounted(const TRowInfo& Info, const TKelColumn* Column) const;
+  // What a formula cell goes out with: the grid's value, or for a formula
+  // in an uncounted line (and what such a formula reads) the value the
+  // sheet computes for it there.
+  TCustomKelGrid::TFormulaOutcome FormulaResult(TCellInfo* Cell, Integer Row, Integer Col);
   // OnExportCell's answer for a numeric or formula cell, asked once per
   // cell: a formula may need it before the cell's own turn.
   Boolean ExportAsText(Integer Row, Integer Col);
@@ -299,6 +307,12 @@ class TXlsxJob {
   Boolean FConstantMemory = false;
   // The sheet's view of the grid for the formulas that keep their form.
   TFormulaSheet FFormulaSheet;
+  // Set while the formula of an uncounted line is written: the cells it
+  // reads count as the sheet counts them.
+  Boolean FCountHidden = false;
+  // The formulas' values with every line counted, found when the first
+  // formula of an uncounted line goes out.
+  std::optional<std::unordered_map<const TCellInfo*, TCustomKelGrid::TFormulaOutcome>> FCounting;
   // The column-title row is written.
   Boolean FColumnTitles = false;
   // OnExportCell's answers by cell: 0 not asked yet, 1 no, 2 yes.
@@ -680,15 +694,28 @@ Boolean TXlsxJob::TitlesAreSheetLetters() const {
   return any;
 }
 
+Boolean TXlsxJob::Uncounted(const TRowInfo& Info, const TKelColumn* Column) const {
+  return !G.GetGrouped() && !G.GetIncludeHiddenData() &&
+         (Info.Height <= 0 || Column == nullptr || Column->GetWidth() <= 0);
+}
+
+TCustomKelGrid::TFormulaOutcome TXlsxJob::FormulaResult(TCellInfo* Cell, Integer Row, Integer Col) {
+  if (FCountHidden || Uncounted(G.GetRowHeights()[static_cast<size_t>(Row)], G.Columns(Col))) {
+    // The grid gives such a formula what it reads from its hidden line as
+    // empty; the sheet computes it from what the line holds.
+    if (!FCounting) FCounting = G.FormulaValuesCountingHidden();
+    if (auto it = FCounting->find(Cell); it != FCounting->end()) return it->second;
+  }
+  return TCustomKelGrid::TFormulaOutcome{Cell->GetFormulaValue(), G.FormulaHasError(Row, Col)};
+}
+
 TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
   using K = TFormulaCell;
   // What the grid counts: the rows of the user's data, and of those only
   // the shown lines unless the grid counts hidden ones too.
   const TRowInfo& info = G.GetRowHeights()[static_cast<size_t>(Row)];
   const TKelColumn* column = G.Columns(Col);
-  const Boolean counted =
-      RowKindTraits(info).Data &&
-      (G.GetGrouped() || G.GetIncludeHiddenData() || (info.Height > 0 && column != nullptr && column->GetWidth() > 0));
+  const Boolean counted = RowKindTraits(info).Data && (FCountHidden || !Uncounted(info, column));
   const Boolean onSheet = SheetRow(Row) >= 0 && SheetCol(Col) >= 0;
   if (!counted) return K{onSheet ? K::Unusable : K::Skip};
   if (!onSheet) return K{};
@@ -708,8 +735,14 @@ TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
     if (shown != text) return K{};
   }
   if (IsFormulaText(text) && cell) {
-    if (G.FormulaHasError(Row, Col)) return K{};
-    const Variant value = cell->GetFormulaValue();
+    const TCustomKelGrid::TFormulaOutcome result = FormulaResult(cell, Row, Col);
+    if (result.Failed) return K{};
+    // A shown formula that reads hidden lines goes out as the grid's
+    // value, which is then what the sheet holds there.
+    if (FCountHidden && !Uncounted(info, column) &&
+        (G.FormulaHasError(Row, Col) || VarToStr(result.Value) != VarToStr(cell->GetFormulaValue())))
+      return K{};
+    const Variant& value = result.Value;
     if (value.IsString()) return K{K::Text, 0, value.AsString(), true};
     return K{K::Number, value.AsDouble(), String(), true};
   }
@@ -976,6 +1009,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   const String code = recordTexts ? rec->GetString(rsNumberFormat) : String();
   const Boolean textCode = NumberCodeIsText(code);
   enum { kText, kNumber, kFormula, kBlank, kBoolean } kind = kText;
+  TCustomKelGrid::TFormulaOutcome result;  // a formula's value
   double number = 0;
   std::string formula;
   Boolean computed = false;  // the text is a formula's value
@@ -986,9 +1020,15 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     // A formula keeps its form where the spreadsheet computes the same;
     // otherwise (the grid's own words, a function the spreadsheet lacks,
     // a cell the sheet holds differently) its value goes out.
-    const Variant value = cell->GetFormulaValue();
-    const Boolean failed = G.FormulaHasError(Row, Col);
-    if (SpreadsheetFormula(G, text, !failed && value.IsString(), FFormulaSheet, formula)) {
+    result = FormulaResult(cell, Row, Col);
+    const Variant& value = result.Value;
+    const Boolean failed = result.Failed;
+    // The formula of a line the grid does not count reads its cells as the
+    // sheet does, which counts every line.
+    FCountHidden = Uncounted(G.GetRowHeights()[static_cast<size_t>(Row)], G.Columns(Col));
+    const Boolean kept = SpreadsheetFormula(G, text, !failed && value.IsString(), FFormulaSheet, formula);
+    FCountHidden = false;
+    if (kept) {
       kind = kFormula;
     } else if (failed || value.IsString()) {
       text = failed ? Utf8ToString(ErrorOfFailure(value)) : value.AsString();
@@ -1019,7 +1059,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     if (kind == kNumber && !IsFormulaText(text)) {
       number = ShownWord(text);
     } else if (kind == kNumber || kind == kFormula) {
-      const Variant value = cell->GetFormulaValue();
+      const Variant& value = result.Value;
       const double shown = ShownWord(VarToStr(value));
       if (kind == kNumber || shown != value.AsDouble()) {
         kind = kNumber;
@@ -1039,8 +1079,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
       // the format by; it is formatted as a zero would be.
       double value = number;
       if (kind == kFormula) {
-        const Variant result = cell->GetFormulaValue();
-        value = G.FormulaHasError(Row, Col) || result.IsString() ? 0.0 : result.AsDouble();
+        value = result.Failed || result.Value.IsString() ? 0.0 : result.Value.AsDouble();
       }
       numFormat = &FNumberFormats->Get(vt, look.ThousandSeparators, look.Digits, look.TrimZero, value,
                                        kind == kFormula || formulaValue, text);
@@ -1089,9 +1128,9 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     case kNumber: Check(worksheet_write_number(FSheet, R, C, number, f), "cell"); break;
     case kBoolean: Check(worksheet_write_boolean(FSheet, R, C, cell->GetChecked(), f), "cell"); break;
     case kFormula: {
-      const Variant value = cell->GetFormulaValue();
+      const Variant& value = result.Value;
       const char* code = formula.c_str();
-      if (G.FormulaHasError(Row, Col)) {
+      if (result.Failed) {
         Check(worksheet_write_formula_str(FSheet, R, C, code, f, ErrorOfFailure(value)), "formula");
         FErrorCells = true;
       } else if (value.IsString())

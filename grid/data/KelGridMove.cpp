@@ -2,6 +2,7 @@
 // the column objects or row records, merged blocks, frames, the sort mark
 // and the formulas that refer to the moved cells all follow.
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "grid/cellmodel/CellInfo.h"
@@ -147,47 +148,102 @@ void TCustomKelGrid::RewriteFormulasAfterMove(Boolean Columns, Integer FromIndex
   }
 }
 
-void TCustomKelGrid::ResetColOfMergeCell(Integer ACol, Integer) { SplitMergesAt(ACol, false); }
-void TCustomKelGrid::ResetRowOfMergeCell(Integer ARow, Integer) { SplitMergesAt(ARow, true); }
+void TCustomKelGrid::ResetColOfMergeCell(Integer ACol, Integer ACount) { SplitMergesAt(ACol, ACount, false); }
+void TCustomKelGrid::ResetRowOfMergeCell(Integer ARow, Integer ACount) { SplitMergesAt(ARow, ACount, true); }
 
-// A merged block that straddles the edge before Index is cut there: the part
-// from Index on becomes a block of its own, so that what is moved in
-// between lands outside both.
-void TCustomKelGrid::SplitMergesAt(Integer Index, Boolean Rows) {
+// A block that starts before Index and reaches it keeps its extent: what is
+// moved in lands inside it, and as many of its last lines as come in (at
+// most those from Index on) leave it, each line a block of its own as deep
+// as the block.
+void TCustomKelGrid::SplitMergesAt(Integer Index, Integer Count, Boolean Rows) {
   for (Integer i = FSheet.MergeCells()->GetCount() - 1; i >= 0; --i) {
     auto* m = static_cast<TCellInfo*>(FSheet.MergeCells()->Get(i));
     const Integer start = Rows ? m->GetRow() : m->GetCol();
     const Integer extent = Rows ? m->GetRows() : m->GetCols();
     if (extent < 2 || start >= Index || start + extent <= Index) continue;
-    const Integer across = Rows ? m->GetCols() : m->GetRows();
-    const Integer keep = Index - start, rest = extent - keep;
-    TCellRec* r = m->FData();
-    (Rows ? r->FRows : r->FCols) = static_cast<uint32_t>(keep);
-    const Integer oRow = Rows ? Index : m->GetRow(), oCol = Rows ? m->GetCol() : Index;
-    const Integer nRows = Rows ? rest : across, nCols = Rows ? across : rest;
-    TCellInfo* origin = EnsureCellAt(*this, oRow, oCol);
-    if (origin == nullptr) continue;
-    origin->CheckNil();
-    TCellRec* o = origin->FData();
-    o->FRows = static_cast<uint32_t>(nRows);
-    o->FCols = static_cast<uint32_t>(nCols);
-    o->SetFlag(cfNeedDraw, true);
-    o->FMergeRow = o->FMergeCol = -1;
-    if (nRows * nCols > 1) AddMergeCell(origin);
-    for (Integer a = 0; a < nRows; ++a)
-      for (Integer b = 0; b < nCols; ++b) {
-        if (a == 0 && b == 0) continue;
-        TCellInfo* c = EnsureCellAt(*this, oRow + a, oCol + b);
-        if (c == nullptr) continue;
-        c->CheckNil();
-        TCellRec* d = c->FData();
-        d->SetFlag(cfNeedDraw, false);
-        d->FMergeRow = oRow;
-        d->FMergeCol = oCol;
-        d->FRows = d->FCols = 1;
-      }
+    const Integer depth = Rows ? m->GetCols() : m->GetRows();
+    const Integer n = std::min(Count, start + extent - Index);
+    for (Integer k = start + extent - n; k < start + extent; ++k) {
+      TCellInfo* c = Rows ? PeekCellAt(*this, k, m->GetCol()) : PeekCellAt(*this, m->GetRow(), k);
+      if (c == nullptr) continue;
+      c->CheckNil();
+      TCellRec* d = c->FData();
+      (Rows ? d->FCols : d->FRows) = static_cast<uint32_t>(depth);
+      (Rows ? d->FRows : d->FCols) = 1;
+      d->SetFlag(cfNeedDraw, true);
+      d->FMergeRow = d->FMergeCol = -1;
+      if (depth > 1) AddMergeCell(c);
+    }
   }
 }
+
+namespace {
+
+// The cells the merged blocks cover before a move.
+std::vector<TCellInfo*> CoveredCells(TCustomKelGrid& G) {
+  std::vector<TCellInfo*> cells;
+  TObjList* list = G.GetMergeCells();
+  for (Integer i = 0; i < list->GetCount(); ++i) {
+    const auto* m = static_cast<const TCellInfo*>(list->Get(i));
+    const Integer lastRow = std::min(m->GetRow() + m->GetRows(), G.GetRows());
+    const Integer lastCol = std::min(m->GetCol() + m->GetCols(), G.GetCols());
+    for (Integer r = m->GetRow(); r < lastRow; ++r)
+      for (Integer c = m->GetCol(); c < lastCol; ++c)
+        if (TCellInfo* cell = PeekCellAt(G, r, c); cell != nullptr && !cell->GetNeedDraw()) cells.push_back(cell);
+  }
+  return cells;
+}
+
+// After a move no cell stays covered by a block that does not hold it (its
+// content would never be drawn), and no two blocks share a cell: every
+// covered mark is made again from the blocks, and a block that would take a
+// cell of another (a block carried into one that takes in what is moved
+// in) is a block no more, its cells shown on their own.
+void SettleBlocks(TCustomKelGrid& G, const std::vector<TCellInfo*>& Covered) {
+  auto show = [](TCellInfo* Cell) {
+    Cell->CheckNil();
+    TCellRec* d = Cell->FData();
+    d->SetFlag(cfNeedDraw, true);
+    d->FMergeRow = d->FMergeCol = -1;
+  };
+  TObjList* list = G.GetMergeCells();
+  struct TBlock {
+    TCellInfo* Origin;
+    Integer Row, Col, LastRow, LastCol;  // LastRow, LastCol: one past the block, within the sheet
+  };
+  std::vector<TBlock> blocks;
+  std::unordered_set<const TCellInfo*> origins;
+  for (Integer i = list->GetCount() - 1; i >= 0; --i) {
+    auto* m = static_cast<TCellInfo*>(list->Get(i));
+    const Integer r = m->GetRow(), c = m->GetCol();
+    blocks.push_back(TBlock{m, r, c, std::min(r + m->GetRows(), G.GetRows()), std::min(c + m->GetCols(), G.GetCols())});
+    if (m->GetRows() > 1 || m->GetCols() > 1) origins.insert(m);
+  }
+  for (TCellInfo* cell : Covered) show(cell);
+  for (const TBlock& b : blocks)
+    for (Integer r = b.Row; r < b.LastRow; ++r)
+      for (Integer c = b.Col; c < b.LastCol; ++c)
+        if (TCellInfo* cell = PeekCellAt(G, r, c); cell != nullptr && !cell->GetNeedDraw()) show(cell);
+  for (const TBlock& b : blocks) {
+    TCellInfo* m = b.Origin;
+    bool whole = origins.count(m) > 0 && m->GetNeedDraw();
+    for (Integer r = b.Row; whole && r < b.LastRow; ++r)
+      for (Integer c = b.Col; whole && c < b.LastCol; ++c) {
+        const TCellInfo* cell = PeekCellAt(G, r, c);
+        whole = cell == nullptr || cell == m || (cell->GetNeedDraw() && origins.count(cell) == 0);
+      }
+    if (!whole) {
+      origins.erase(m);
+      G.DeleteMergeCell(m);
+      m->CheckNil();
+      TCellRec* d = m->FData();
+      d->FRows = d->FCols = 1;
+      continue;
+    }
+    m->CalNeedDraw();
+  }
+}
+}  // namespace
 
 Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToIndex) {
   // The sheet is checked once the whole move is done, not between its steps.
@@ -201,11 +257,9 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
   const Integer oldSortCol = FRanges.SortCol();
   {
     TUpdateBatch batch(*this);
+    const std::vector<TCellInfo*> covered = CoveredCells(*this);
     DelColOfMergeCell(FromIndex, Count);
-    ResetColOfMergeCell(FromIndex > ToIndex ? ToIndex : ToIndex + 1, Count);
-    // The merges that now end at the block's edges are cut there too.
-    SplitMergesAt(FromIndex, false);
-    SplitMergesAt(FromIndex + Count, false);
+    ResetColOfMergeCell(ToIndex + 1, Count);
     const TSpan s = Rotation(FromIndex, Count, ToIndex);
     const Integer hi = s.End - 1, farEdge = FromIndex > ToIndex ? ToIndex + Count - 1 : ToIndex - Count + 1;
     void** slots = FSheet.CellList()->GetList();
@@ -253,6 +307,7 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
           if (auto* cell = static_cast<TCellInfo*>(FSheet.CellList()->Get(r * GetCols() + c))) ResetCellFrame(cell);
     }
     CalMergeCell();
+    SettleBlocks(*this, covered);
     RewriteFormulasAfterMove(true, FromIndex, Count, ToIndex);
     UpdateFormula(false);
   }
@@ -283,10 +338,9 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
   }
   {
     TUpdateBatch batch(*this);
+    const std::vector<TCellInfo*> covered = CoveredCells(*this);
     DelRowOfMergeCell(FromIndex, Count);
-    ResetRowOfMergeCell(FromIndex > ToIndex ? ToIndex : ToIndex + 1, Count);
-    SplitMergesAt(FromIndex, true);
-    SplitMergesAt(FromIndex + Count, true);
+    ResetRowOfMergeCell(ToIndex + 1, Count);
     const TSpan s = Rotation(FromIndex, Count, ToIndex);
     void** slots = FSheet.CellList()->GetList();
     const size_t w = static_cast<size_t>(GetCols());
@@ -317,6 +371,7 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
           if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) ResetCellFrame(cell);
     }
     CalMergeCell();
+    SettleBlocks(*this, covered);
     CalTotalWH(1, s.Lo);
     SetPosition(0, sbVertical);
     FView.SetOffset(true, FMargins.TopSpace());

@@ -241,6 +241,9 @@ QVariant TDataSet::ReadField(const TField* Field) const {
 
 void TDataSet::WriteField(TField* Field, const QVariant& Value) {
   if (FState != dsEdit && FState != dsInsert) DatabaseError(u"Dataset not in edit or insert mode");
+  // A write to another record than the pending one makes that record the
+  // one edited, the pending one posted first.
+  if (FCurrent != FEditPosition) Edit();
   if (FCurrent != FEditPosition) DatabaseError(u"Cannot modify a record that is not being edited");
   if (Field->GetFieldNo() <= 0 || Field->GetReadOnly())
     DatabaseError(u"Field '" + Field->GetDisplayLabel() + u"' cannot be modified");
@@ -277,6 +280,40 @@ void TDataSet::LinksFollowCurrent() {
     for (TDataLink* l : s->FLinks) l->FollowCurrent();
 }
 
+void TDataSet::ReturnToEdited() {
+  if (FState == dsEdit || FState == dsInsert) FCurrent = FEditPosition;
+}
+
+Integer TDataSet::PositionOfId(int64_t Id) const {
+  for (size_t i = 0; i < FRecords.size(); ++i)
+    if (FRecords[i].Id == Id) return static_cast<Integer>(i);
+  return -1;
+}
+
+Integer TDataSet::LandingPosition(Integer Pending) const {
+  const Integer at = FLandOn != 0 ? PositionOfId(FLandOn) : -1;
+  return at >= 0 ? at : Pending;
+}
+
+void TDataSet::FinishPendingFor(int64_t Id) {
+  TSwapScope<int64_t> land(FLandOn, Id);
+  CheckBrowseMode();
+}
+
+void TDataSet::BeginScroll() {
+  CheckActive();
+  // A link may have left the cursor on another record than the pending
+  // one: the pending one is posted from its own place, and the move counts
+  // from the record the cursor stood on.
+  if ((FState == dsEdit || FState == dsInsert) && FCurrent != FEditPosition) {
+    const TRecordData* on = RecordAtPosition(FCurrent);
+    FinishPendingFor(on ? on->Id : 0);
+  } else {
+    CheckBrowseMode();
+  }
+  if (FBeforeScroll) FBeforeScroll(this);
+}
+
 void TDataSet::ScrollTo(Integer Position) {
   const Integer old = FCurrent;
   FCurrent = Position;
@@ -287,32 +324,28 @@ void TDataSet::ScrollTo(Integer Position) {
 }
 
 void TDataSet::SetRecNo(Integer Value) {
-  CheckActive();
-  CheckBrowseMode();
+  BeginScroll();
   if (FRecords.empty()) return;
   ScrollTo(std::clamp(Value - 1, 0, GetRecordCount() - 1));
   FBof = FEof = false;
 }
 
 void TDataSet::First() {
-  CheckActive();
-  CheckBrowseMode();
+  BeginScroll();
   ScrollTo(0);
   FBof = true;
   FEof = FRecords.empty();
 }
 
 void TDataSet::Last() {
-  CheckActive();
-  CheckBrowseMode();
+  BeginScroll();
   ScrollTo(std::max(0, GetRecordCount() - 1));
   FEof = true;
   FBof = FRecords.empty();
 }
 
 Integer TDataSet::MoveBy(Integer Distance) {
-  CheckActive();
-  CheckBrowseMode();
+  BeginScroll();
   if (FRecords.empty()) {
     FBof = FEof = true;
     return 0;
@@ -343,8 +376,7 @@ Boolean TDataSet::BookmarkValid(TBookmark Bookmark) const {
 }
 
 void TDataSet::GotoBookmark(TBookmark Bookmark) {
-  CheckActive();
-  CheckBrowseMode();
+  BeginScroll();
   for (size_t i = 0; i < FRecords.size(); ++i)
     if (FRecords[i].Id == Bookmark.Id && !Bookmark.IsEmpty()) {
       ScrollTo(static_cast<Integer>(i));
@@ -390,6 +422,7 @@ Boolean TDataSet::Locate(const String& KeyFields, const std::vector<Variant>& Ke
   CheckBrowseMode();
   const Integer idx = FindRecord(FieldList(KeyFields), KeyValues);
   if (idx < 0) return false;
+  if (FBeforeScroll) FBeforeScroll(this);
   ScrollTo(idx);
   FBof = FEof = false;
   return true;
@@ -405,7 +438,15 @@ Variant TDataSet::Lookup(const String& KeyFields, const std::vector<Variant>& Ke
 
 void TDataSet::Edit() {
   CheckActive();
-  if (FState == dsEdit || FState == dsInsert) return;
+  if (FState == dsEdit || FState == dsInsert) {
+    if (FCurrent == FEditPosition) return;
+    // A link moved its active record off the pending one to edit this
+    // one: the pending one is posted first, as a move here would.
+    const TRecordData* target = RecordAtPosition(FCurrent);
+    const int64_t id = target ? target->Id : 0;
+    FinishPendingFor(id);
+    if (PositionOfId(id) != FCurrent) DatabaseError(u"Record not found");
+  }
   if (FRecords.empty()) {
     Insert();
     return;
@@ -451,6 +492,7 @@ void TDataSet::Cancel() {
   const bool inserting = FState == dsInsert;
   FEditBuffer = TRecordData();
   FCurrent = inserting ? std::clamp(FEditPosition, 0, std::max(0, GetRecordCount() - 1)) : FEditPosition;
+  FCurrent = LandingPosition(FCurrent);
   SetState(dsBrowse);
   DataEvent(deDataSetChange, 0);
   if (FAfterCancel) FAfterCancel(this);
@@ -463,6 +505,7 @@ void TDataSet::UpdateRecord() {
 
 void TDataSet::CheckBrowseMode() {
   CheckActive();
+  ReturnToEdited();
   DataEvent(deCheckBrowseMode, 0);
   if (FState == dsEdit || FState == dsInsert) {
     UpdateRecord();
@@ -506,12 +549,15 @@ void TDataSet::PostRecordData() {
 
 void TDataSet::FinishPost() {
   FEditBuffer = TRecordData();
-  FCurrent = FEditPosition;
+  FCurrent = LandingPosition(FEditPosition);
   SetState(dsBrowse);
   if (FAfterPost) FAfterPost(this);
 }
 
 void TDataSet::Post() {
+  // The pending record is written from its own place: the links hand over
+  // what their controls hold for it.
+  ReturnToEdited();
   UpdateRecord();
   if (FState != dsEdit && FState != dsInsert) return;
   DataEvent(deCheckBrowseMode, 0);

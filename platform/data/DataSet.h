@@ -65,8 +65,11 @@ class KELBOX_API TDataSet : public TComponent {
   void Last();
   void Next() { MoveBy(1); }
   void Prior() { MoveBy(-1); }
-  // Moves up to Distance records (a pending edit is posted first); answers
-  // how far it moved. Stopping at an end sets Bof or Eof.
+  // Every move of the cursor (First, Last, MoveBy, SetRecNo, GotoBookmark,
+  // Locate) posts a pending edit or insert first (CheckBrowseMode), then
+  // fires BeforeScroll, then moves.
+  // Moves up to Distance records from the record the cursor stands on;
+  // answers how far it moved. Stopping at an end sets Bof or Eof.
   Integer MoveBy(Integer Distance);
   TBookmark GetBookmark() const;
   Boolean BookmarkValid(TBookmark Bookmark) const;
@@ -82,6 +85,10 @@ class KELBOX_API TDataSet : public TComponent {
 
   // ---- editing ----
   // Each raises EDatabaseError when the dataset is closed or read-only.
+  // Edit on another record than the one being edited or inserted (a link
+  // moved its active record there) posts the pending one first, as a move
+  // to that record would, then edits it; a field written there does the
+  // same.
   virtual void Edit();
   // A new record before the current one / after the last one.
   void Insert();
@@ -152,6 +159,7 @@ class KELBOX_API TDataSet : public TComponent {
   void SetAfterDelete(TDataSetNotifyEvent E) { FAfterDelete = std::move(E); }
   void SetAfterCancel(TDataSetNotifyEvent E) { FAfterCancel = std::move(E); }
   void SetAfterOpen(TDataSetNotifyEvent E) { FAfterOpen = std::move(E); }
+  void SetBeforeScroll(TDataSetNotifyEvent E) { FBeforeScroll = std::move(E); }
   void SetAfterScroll(TDataSetNotifyEvent E) { FAfterScroll = std::move(E); }
   void SetOnNewRecord(TDataSetNotifyEvent E) { FOnNewRecord = std::move(E); }
   const TDataSetNotifyEvent& GetAfterRefresh() const { return FAfterRefresh; }
@@ -213,6 +221,21 @@ class KELBOX_API TDataSet : public TComponent {
   // Index of the first stored record whose Keys hold Values, -1 if none.
   Integer FindRecord(const std::vector<TField*>& Keys, const std::vector<Variant>& Values) const;
 
+  // The first steps of every cursor move: the pending record posted, the
+  // cursor kept on the record it stood on, BeforeScroll.
+  void BeginScroll();
+  // The cursor back on the record being edited or inserted, where a link
+  // reading its window may have left another.
+  void ReturnToEdited();
+  // Position of the stored record with serial Id; -1 when gone.
+  Integer PositionOfId(int64_t Id) const;
+  // Finishes the pending record (posted when modified, else dropped) and
+  // puts the cursor on the stored record with serial Id before the links
+  // hear of the change.
+  void FinishPendingFor(int64_t Id);
+  // The cursor's position once a post or cancel is done: the pending
+  // record's, or that of the record FLandOn names.
+  Integer LandingPosition(Integer Pending) const;
   void ScrollTo(Integer Position);
   void StartNewRecord(Integer Position);
   void LinksFollowCurrent();
@@ -250,9 +273,12 @@ class KELBOX_API TDataSet : public TComponent {
   mutable const TRecordData* FReadOverride = nullptr;
   TDataSetState FDisableState = dsInactive;
   Integer FBufferCount = 1;
+  // While a write or move to another record finishes the pending one: the
+  // serial of the record the cursor goes to; 0 otherwise.
+  int64_t FLandOn = 0;
   // Events.
   TDataSetNotifyEvent FBeforePost, FAfterPost, FBeforeEdit, FBeforeInsert, FAfterInsert, FBeforeDelete, FAfterDelete,
-      FAfterCancel, FAfterOpen, FAfterScroll, FOnNewRecord, FAfterRefresh;
+      FAfterCancel, FAfterOpen, FBeforeScroll, FAfterScroll, FOnNewRecord, FAfterRefresh;
   TDataSetErrorEvent FOnPostError, FOnDeleteError;
 };
 

@@ -381,6 +381,49 @@ TEST_P(BindingSuite, ARefreshWhileACellIsBeingEditedKeepsWhatWasTyped) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM staff WHERE name = 'Bea'"), "1");
 }
 
+// Check and radio cells written through the API on one record and then on
+// another: each write lands in its own record.
+TEST_P(BindingSuite, CheckAndRadioCellsOfTwoRecordsEachWriteTheirOwnRecord) {
+  Exec("ALTER TABLE staff ADD COLUMN done VARCHAR(1)");
+  Exec("ALTER TABLE staff ADD COLUMN level INTEGER");
+  Exec("UPDATE staff SET done = 'Y', level = 0");
+  Staff = Table(u"staff");
+  StaffSource.SetDataSet(Staff.get());
+  MakeGrid(3);
+  Grid->SetTitleRows(1);
+  const char16_t* names[3] = {u"name", u"done", u"level"};
+  for (Integer c = 0; c < 3; ++c) Grid->Columns(c)->SetFieldName(names[c]);
+  Grid->Columns(1)->SetCellType(ctCheckBox);
+  Grid->Columns(1)->SetValueChecked(u"Y");
+  Grid->Columns(1)->SetValueUnChecked(u"N");
+  Grid->Columns(2)->SetCellType(ctRadioButton);
+  for (const char16_t* item : {u"low", u"mid", u"high"}) Grid->Columns(2)->GetItems()->Add(item);
+  Grid->SetDataSource(&StaffSource);
+  Staff->Open();
+  ShowGrid();
+  ASSERT_EQ(Staff->GetRecNo(), 1);
+  // Bob's row, then Ann's, the focus staying on Ann's.
+  Grid->Cells(2, 1)->SetChecked(false);
+  Grid->Cells(1, 1)->SetChecked(false);
+  // Writing Ann's record posted Bob's.
+  EXPECT_EQ(Scalar("SELECT done FROM staff WHERE name = 'Bob'"), "N");
+  Grid->Cells(2, 2)->SetItemIndex(2);
+  Grid->Cells(1, 2)->SetItemIndex(1);
+  EXPECT_EQ(Grid->GetRow(), 1);
+  EXPECT_EQ(Staff->GetRecNo(), 1);
+  EXPECT_EQ(Staff->FieldByName(u"name")->GetAsString(), u"Ann");
+  // Leaving the row posts the last one.
+  Click(3, 0);
+  EXPECT_EQ(Staff->GetState(), dsBrowse);
+  EXPECT_EQ(Scalar("SELECT done || ',' || CAST(level AS VARCHAR(4)) FROM staff WHERE name = 'Ann'"), "N,1");
+  EXPECT_EQ(Scalar("SELECT done || ',' || CAST(level AS VARCHAR(4)) FROM staff WHERE name = 'Bob'"), "N,2");
+  EXPECT_EQ(Scalar("SELECT done || ',' || CAST(level AS VARCHAR(4)) FROM staff WHERE name = 'Cid'"), "Y,0");
+  EXPECT_FALSE(Grid->GetCellChecked(1, 1));
+  EXPECT_FALSE(Grid->GetCellChecked(2, 1));
+  EXPECT_EQ(Grid->GetCellItemIndex(1, 2), 1);
+  EXPECT_EQ(Grid->GetCellItemIndex(2, 2), 2);
+}
+
 KELBOX_SQL_BACKENDS(BindingSuite);
 
 }  // namespace KELBOX_UNITY_ID

@@ -2,6 +2,7 @@
 // notifications it hears, and the lifetimes of dataset, source and link.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/dataaccess/MemDataSet.h"
@@ -138,6 +139,64 @@ TEST(DataLink, PostStepsWithoutResynchronisingLeaveTheWindowAlone) {
   EXPECT_EQ(b.DataSet->GetRecordCount(), 4);
   EXPECT_EQ(b.Link.GetActiveRecord(), 3);
   EXPECT_EQ(b.Name(), u"new");
+}
+
+// A link edits record 2 through its active record and leaves its active
+// record on record 1: every move of the cursor, and a write on record 1,
+// posts record 2 first (before BeforeScroll), and a move counts from
+// record 1, where the cursor stands.
+TEST(DataLink, AMoveOrAWriteAwayFromThePendingRecordPostsItFirst) {
+  struct Case {
+    const char* Name;
+    std::function<void(TDataSet&, TBookmark)> Op;
+    // Where the cursor ends, after an edit and after an insert (which puts
+    // a record before record 2).
+    Integer AfterEdit, AfterInsert;
+  };
+  const Case cases[] = {
+      {"MoveBy", [](TDataSet& D, TBookmark) { D.MoveBy(2); }, 3, 3},
+      {"Next", [](TDataSet& D, TBookmark) { D.Next(); }, 2, 2},
+      {"Prior", [](TDataSet& D, TBookmark) { D.Prior(); }, 1, 1},
+      {"First", [](TDataSet& D, TBookmark) { D.First(); }, 1, 1},
+      {"Last", [](TDataSet& D, TBookmark) { D.Last(); }, 5, 6},
+      {"RecNo", [](TDataSet& D, TBookmark) { D.SetRecNo(4); }, 4, 4},
+      {"GotoBookmark", [](TDataSet& D, TBookmark B) { D.GotoBookmark(B); }, 3, 4},
+      {"Locate", [](TDataSet& D, TBookmark) { D.Locate(u"id", {Variant(4)}); }, 4, 5},
+      {"write", [](TDataSet& D, TBookmark) { D.FieldByName(u"name")->SetAsString(u"one"); }, 1, 1},
+  };
+  for (const Case& k : cases) {
+    for (const bool inserting : {false, true}) {
+      const std::string name = std::string(k.Name) + (inserting ? " after an insert" : " after an edit");
+      Bound b(5);
+      b.Link.SetBufferCount(10);
+      b.DataSet->SetRecNo(3);
+      const TBookmark third = b.DataSet->GetBookmark();
+      b.DataSet->First();
+      std::vector<std::string> order;
+      b.DataSet->SetBeforePost([&](TDataSet*) { order.push_back("post"); });
+      b.DataSet->SetBeforeScroll([&](TDataSet*) { order.push_back("scroll"); });
+      // The pending record: record 2 edited, or a new record before it.
+      b.Link.SetActiveRecord(1);
+      inserting ? b.DataSet->Insert() : b.DataSet->Edit();
+      b.DataSet->FieldByName(u"name")->SetAsString(u"two");
+      b.Link.SetActiveRecord(0);
+      ASSERT_EQ(b.Name(), u"n1") << name;
+      k.Op(*b.DataSet, third);
+      EXPECT_EQ(b.DataSet->Posts, 1) << name;
+      ASSERT_FALSE(order.empty()) << name;
+      EXPECT_EQ(order.front(), "post") << name;
+      EXPECT_EQ(b.DataSet->GetRecordCount(), inserting ? 6 : 5) << name;
+      EXPECT_EQ(VarToStr(b.DataSet->StoredValue(1, b.DataSet->FieldByName(u"name"))), u"two") << name;
+      EXPECT_EQ(b.DataSet->GetRecNo(), inserting ? k.AfterInsert : k.AfterEdit) << name;
+      if (std::string(k.Name) == "write") {
+        EXPECT_EQ(b.DataSet->GetState(), dsEdit) << name;
+        EXPECT_EQ(b.Name(), u"one") << name;
+      } else {
+        EXPECT_EQ(b.DataSet->GetState(), dsBrowse) << name;
+        EXPECT_EQ(order, (std::vector<std::string>{"post", "scroll"})) << name;
+      }
+    }
+  }
 }
 
 TEST(DataLink, ActivationFollowsDataSetSourceAndEnabled) {

@@ -2,6 +2,7 @@
 // formula references follow the moved block; refused moves change nothing.
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -121,10 +122,24 @@ TEST(MoveTest, FormulaReferencesFollowTheMovedColumns) {
   EXPECT_EQ(Text(*s.G, 5, 5), String(u"=C4+B4"));
 }
 
-TEST(MoveTest, MergedBlocksTravelWithTheirColumnAndSplitAtTheTarget) {
+// Where each original row (or column) stands after moving [From, From +
+// Count) to To, from the plain list operation: take the block out and put
+// it back in at its new first place.
+std::vector<Integer> MovedOrder(Integer N, Integer From, Integer Count, Integer To) {
+  std::vector<Integer> order(static_cast<size_t>(N));
+  for (Integer i = 0; i < N; ++i) order[static_cast<size_t>(i)] = i;
+  const std::vector<Integer> block(order.begin() + From, order.begin() + From + Count);
+  order.erase(order.begin() + From, order.begin() + From + Count);
+  const Integer first = From > To ? To : To - Count + 1;
+  order.insert(order.begin() + first, block.begin(), block.end());
+  return order;
+}
+
+TEST(MoveTest, MergedBlocksTravelWithTheirColumnAndKeepTheirWidthAtTheTarget) {
   NavSheet s(8, 8, gtExcel);
-  // A tall block inside column 1 moves with it; a wide block across the
-  // target edge is cut there.
+  // A tall block inside column 1 moves with it; a wide block the column
+  // lands in keeps its width: the column joins it and its last column
+  // leaves it.
   s.G->MergeCells(2, 1, 4, 1);
   s.G->MergeCells(6, 4, 6, 6);
   ASSERT_TRUE(s.G->MoveCol(1, 1, 5));
@@ -133,16 +148,15 @@ TEST(MoveTest, MergedBlocksTravelWithTheirColumnAndSplitAtTheTarget) {
   EXPECT_EQ(NavCellAt(*s.G, 4, 5)->GetMergeRow(), 2);
   EXPECT_EQ(NavCellAt(*s.G, 4, 5)->GetMergeCol(), 5);
   EXPECT_EQ(NavCellAt(*s.G, 2, 1)->GetRows(), 1) << "nothing left behind";
-  // The wide block was cut at the insert point: its first two columns
-  // shifted left, the moved column lands outside it.
-  EXPECT_EQ(NavCellAt(*s.G, 6, 3)->GetCols(), 2);
+  EXPECT_EQ(NavCellAt(*s.G, 6, 3)->GetCols(), 3);
   EXPECT_EQ(NavCellAt(*s.G, 6, 4)->GetMergeCol(), 3);
-  EXPECT_EQ(NavCellAt(*s.G, 6, 5)->GetMergeRow(), -1);
+  EXPECT_EQ(NavCellAt(*s.G, 6, 5)->GetMergeCol(), 3);
   EXPECT_EQ(NavCellAt(*s.G, 6, 6)->GetMergeRow(), -1);
+  EXPECT_TRUE(NavCellAt(*s.G, 6, 6)->GetNeedDraw());
   EXPECT_EQ(s.G->CheckInvariants(), "");
 }
 
-TEST(MoveTest, MergedBlocksTravelWithTheirRowsAndSplitAtTheTarget) {
+TEST(MoveTest, MergedBlocksTravelWithTheirRowsAndKeepTheirHeightAtTheTarget) {
   NavSheet s(8, 4, gtExcel);
   s.G->MergeCells(2, 1, 3, 2);
   // Row 0 to the end: the block moves up a row, whole.
@@ -151,15 +165,152 @@ TEST(MoveTest, MergedBlocksTravelWithTheirRowsAndSplitAtTheTarget) {
   EXPECT_EQ(NavCellAt(*s.G, 1, 1)->GetCols(), 2);
   EXPECT_EQ(NavCellAt(*s.G, 2, 2)->GetMergeRow(), 1);
   EXPECT_EQ(NavCellAt(*s.G, 2, 2)->GetMergeCol(), 1);
-  // A row moved into the block cuts it there: the upper part stays, the
-  // lower part becomes a block of its own below the moved row.
+  // A row moved into the block joins it; the block's last row leaves it.
   ASSERT_TRUE(s.G->MoveRow(6, 1, 2));
-  EXPECT_EQ(NavCellAt(*s.G, 1, 1)->GetRows(), 1);
+  EXPECT_EQ(NavCellAt(*s.G, 1, 1)->GetRows(), 2);
   EXPECT_EQ(NavCellAt(*s.G, 1, 1)->GetCols(), 2);
-  EXPECT_EQ(NavCellAt(*s.G, 2, 1)->GetMergeRow(), -1) << "the moved row lands outside both parts";
-  EXPECT_EQ(NavCellAt(*s.G, 3, 1)->GetCols(), 2);
-  EXPECT_EQ(NavCellAt(*s.G, 3, 2)->GetMergeRow(), 3);
+  EXPECT_EQ(NavCellAt(*s.G, 2, 1)->GetMergeRow(), 1);
+  EXPECT_EQ(NavCellAt(*s.G, 2, 2)->GetMergeCol(), 1);
+  for (Integer c : {1, 2}) {
+    EXPECT_TRUE(NavCellAt(*s.G, 3, c)->GetNeedDraw()) << c;
+    EXPECT_EQ(NavCellAt(*s.G, 3, c)->GetMergeRow(), -1) << c;
+  }
   EXPECT_EQ(s.G->CheckInvariants(), "");
+}
+
+// Whether the picture of the grid shows text (dark pixels) inside a rect.
+bool ShowsInk(const QImage& Img, const TRect& R) {
+  for (int y = R.Top + 2; y < R.Bottom - 2; ++y)
+    for (int x = R.Left + 2; x < R.Right - 2; ++x) {
+      const QColor c = Img.pixelColor(x, y);
+      if (c.red() < 100 && c.green() < 100 && c.blue() < 100) return true;
+    }
+  return false;
+}
+
+// A move into, out of or along a merged block: every cell ends as the
+// origin of a block, covered by a block that holds it or on its own, and
+// every cell that is not covered shows its text.
+TEST(MoveTest, BlocksAMoveCutOrEntersLeaveEveryCellDrawnOrCoveredByItsBlock) {
+  struct Case {
+    const char* Name;
+    bool Rows;
+    TCellArea Block;  // in rows and columns of a sheet 2 across and 5 along
+    Integer From, Count, To;
+    // Each cell along line 0 and line 1 after the move: "RxC" an origin of
+    // that span, "c" covered, "." on its own.
+    std::vector<std::vector<std::string>> Want;
+  };
+  const Case cases[] = {
+      {"a column out of a 1x3 block",
+       false,
+       {0, 0, 0, 2},
+       1,
+       1,
+       3,
+       {{"1x2", "c", ".", ".", "."}, {".", ".", ".", ".", "."}}},
+      {"a column into a 1x2 block, toward higher",
+       false,
+       {0, 2, 0, 3},
+       0,
+       1,
+       2,
+       {{".", "1x2", "c", ".", "."}, {".", ".", ".", ".", "."}}},
+      {"a column into a 1x2 block, toward lower",
+       false,
+       {0, 1, 0, 2},
+       4,
+       1,
+       2,
+       {{".", "1x2", "c", ".", "."}, {".", ".", ".", ".", "."}}},
+      {"a block's first column moves away",
+       false,
+       {0, 1, 0, 3},
+       1,
+       1,
+       0,
+       {{".", ".", "1x2", "c", "."}, {".", ".", ".", ".", "."}}},
+      {"a column into a 2x2 block",
+       false,
+       {0, 2, 1, 3},
+       0,
+       1,
+       2,
+       {{".", "2x2", "c", "2x1", "."}, {".", "c", "c", "c", "."}}},
+      {"a column into the middle of a block it leaves",
+       false,
+       {0, 0, 0, 4},
+       1,
+       1,
+       3,
+       {{"1x4", "c", "c", "c", "."}, {".", ".", ".", ".", "."}}},
+      {"a row out of a 3x1 block",
+       true,
+       {0, 0, 2, 0},
+       1,
+       1,
+       3,
+       {{"2x1", "c", ".", ".", "."}, {".", ".", ".", ".", "."}}},
+      {"a row into a 2x1 block, toward lower",
+       true,
+       {1, 0, 2, 0},
+       4,
+       1,
+       2,
+       {{".", "2x1", "c", ".", "."}, {".", ".", ".", ".", "."}}},
+  };
+  for (const Case& k : cases) {
+    NavSheet s(k.Rows ? 5 : 2, k.Rows ? 2 : 5, gtExcel);
+    Label(*s.G);
+    s.G->MergeCells(k.Block.Row1, k.Block.Col1, k.Block.Row2, k.Block.Col2);
+    ASSERT_TRUE(k.Rows ? s.G->MoveRow(k.From, k.Count, k.To) : s.G->MoveCol(k.From, k.Count, k.To)) << k.Name;
+    EXPECT_EQ(s.G->CheckInvariants(), "") << k.Name;
+    s.G->Invalidate();
+    s.Flush();
+    const QImage img = s.Image();
+    const std::vector<Integer> order = MovedOrder(5, k.From, k.Count, k.To);
+    for (Integer l = 0; l < 2; ++l)
+      for (Integer a = 0; a < 5; ++a) {
+        const Integer r = k.Rows ? a : l, c = k.Rows ? l : a;
+        TCellInfo* cell = NavCellAt(*s.G, r, c);
+        const std::string at = std::string(k.Name) + " at " + std::to_string(r) + "," + std::to_string(c);
+        const Integer o = order[static_cast<size_t>(a)];
+        const Integer oR = k.Rows ? o : l, oC = k.Rows ? l : o;
+        EXPECT_EQ(Text(*s.G, r, c), String(1, char16_t(u'0' + oR)) + u"," + char16_t(u'0' + oC)) << at;
+        std::string got = ".";
+        if (!cell->GetNeedDraw()) got = "c";
+        else if (cell->GetRows() > 1 || cell->GetCols() > 1)
+          got = std::to_string(cell->GetRows()) + "x" + std::to_string(cell->GetCols());
+        EXPECT_EQ(got, k.Want[static_cast<size_t>(l)][static_cast<size_t>(a)]) << at;
+        if (cell->GetNeedDraw()) {
+          EXPECT_TRUE(ShowsInk(img, s.G->CellRect(r, c))) << at << ": its text is drawn";
+        }
+      }
+  }
+}
+
+// Moves of every kind over sheets of merged blocks, blocks cut, entered and
+// carried: afterwards every covered cell lies in the block it names and
+// every block is whole.
+TEST(MoveTest, MovesOverMergedBlocksLeaveEveryBlockWhole) {
+  std::mt19937 random(20261216);
+  auto below = [&](Integer N) { return static_cast<Integer>(random() % static_cast<uint32_t>(N)); };
+  for (int round = 0; round < 200; ++round) {
+    const Integer rows = 3 + below(6), cols = 3 + below(6);
+    NavSheet s(rows, cols, gtExcel);
+    for (int k = 0; k < 3; ++k) {
+      const Integer r = below(rows), c = below(cols);
+      s.G->MergeCells(r, c, std::min(rows - 1, r + below(3)), std::min(cols - 1, c + below(3)));
+    }
+    for (int step = 0; step < 6; ++step) {
+      const bool byRows = below(2) == 0;
+      const Integer n = byRows ? rows : cols;
+      const Integer count = 1 + below(2), from = below(n - count + 1), to = below(n);
+      byRows ? s.G->MoveRow(from, count, to) : s.G->MoveCol(from, count, to);
+      ASSERT_EQ(s.G->CheckInvariants(), "") << "round " << round << " step " << step << (byRows ? " rows " : " cols ")
+                                            << from << "+" << count << "->" << to;
+    }
+  }
 }
 
 TEST(MoveTest, FramesAgreeAcrossTheEdgesAMoveMakes) {
@@ -178,19 +329,6 @@ TEST(MoveTest, FramesAgreeAcrossTheEdgesAMoveMakes) {
   EXPECT_TRUE(NavCellAt(*s.G, 5, 0)->GetRightFrame());
   EXPECT_TRUE(NavCellAt(*s.G, 5, 1)->GetLeftFrame());
   EXPECT_EQ(s.G->CheckInvariants(), "");
-}
-
-// Where each original row (or column) stands after moving [From, From +
-// Count) to To, from the plain list operation: take the block out and put
-// it back in at its new first place.
-std::vector<Integer> MovedOrder(Integer N, Integer From, Integer Count, Integer To) {
-  std::vector<Integer> order(static_cast<size_t>(N));
-  for (Integer i = 0; i < N; ++i) order[static_cast<size_t>(i)] = i;
-  const std::vector<Integer> block(order.begin() + From, order.begin() + From + Count);
-  order.erase(order.begin() + From, order.begin() + From + Count);
-  const Integer first = From > To ? To : To - Count + 1;
-  order.insert(order.begin() + first, block.begin(), block.end());
-  return order;
 }
 
 // Every cell lands where the move sends it, knows its new place, and a cell
