@@ -236,6 +236,46 @@ TEST(CellFormatDialog, ASelectionIsWrittenRowByRowAndALaterCellHasTheLastWordOnA
   EXPECT_FALSE(s.G->PeekCell(0, 1));
 }
 
+// A grid that notes which cells it paints.
+class PaintNoting : public TKelGrid {
+ public:
+  explicit PaintNoting(TComponent* Owner) : TKelGrid(Owner) {}
+  Boolean DrawCell(TCanvas* C, TCellInfo* Cell, Integer X, Integer Y, Boolean A, Boolean B) override {
+    Painted.emplace_back(Cell->GetRow(), Cell->GetCol());
+    return TKelGrid::DrawCell(C, Cell, X, Y, A, B);
+  }
+  std::vector<std::pair<Integer, Integer>> Painted;
+};
+
+TEST(CellFormatDialog, OkRepaintsOnlyTheCellsItChangesAndNotTheWholeGrid) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 700, 500);
+  RegisterCellFormatDialog();
+  auto* g = new PaintNoting(&form);
+  g->SetParent(&form);
+  g->SetRows(10);
+  g->SetCols(6);
+  g->SetBounds(0, 0, 600, 400);
+  g->ClearSelection();
+  for (Integer r = 0; r < 10; ++r)
+    for (Integer c = 0; c < 6; ++c) g->Cells(r, c)->SetText(u"x");
+  form.Show();
+  ProcessMessages();
+  UpdateWindow(g->GetHandle());
+  RunDialog([&] { g->CellSetting(2, 2); },
+            [&](TfrmEntityStyle* d) {
+              g->Painted.clear();
+              d->GetCbbTextHorzAlign()->SetItemIndex(taCenter);
+              d->GetBtnOK()->Click();
+            });
+  ProcessMessages();
+  UpdateWindow(g->GetHandle());
+  EXPECT_EQ(g->Cells(2, 2)->GetAlignment(), taCenter);
+  // The changed cell is repainted; the rest of the sheet is not.
+  ASSERT_FALSE(g->Painted.empty());
+  for (const auto& [r, c] : g->Painted) EXPECT_TRUE(r == 2 && c == 2) << r << "," << c;
+}
+
 TEST(CellFormatDialog, ColumnModeWritesTheColumnsTheSelectionSpansAndLeavesFontAndBordersAlone) {
   Sheet s(5, 6);
   s.G->Columns(2)->SetReadOnly(true);
