@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QImage>
 #include <QTest>
@@ -209,10 +210,31 @@ TEST(CellFormatDialog, TheFontPageListsEachFaceOnceWithItsSizesAndScripts) {
   ASSERT_EQ(sizes->GetCount(), 16) << "an outline face offers the standard sizes";
   EXPECT_EQ(sizes->Get(0), u"8");
   EXPECT_EQ(sizes->Get(15), u"72");
-  ASSERT_FALSE(d.GetCharsets().empty());
-  EXPECT_EQ(d.GetCharsets().front(), ANSI_CHARSET);
+  // Each script item carries its charset as its object.
+  TStrings* scripts = d.GetCbbFontCharset()->GetItems();
+  ASSERT_GT(scripts->GetCount(), 1);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(scripts->GetObjects(0)), ANSI_CHARSET);
   EXPECT_EQ(d.GetCbbFontCharset()->GetItemIndex(), 0);
   EXPECT_EQ(d.GetFontSample()->GetFont()->GetName(), u"DejaVu Sans");
+
+  // A script chosen for one face is not kept for the next: the next face
+  // starts on its first script, and the sample takes that charset.
+  Integer cyrillic = -1;
+  for (Integer i = 0; i < scripts->GetCount(); ++i)
+    if (reinterpret_cast<intptr_t>(scripts->GetObjects(i)) == 204) cyrillic = i;
+  ASSERT_GT(cyrillic, 0);
+  d.HandleNeeded();
+  auto* box = qobject_cast<QComboBox*>(d.GetCbbFontCharset()->GetWidget());
+  ASSERT_NE(box, nullptr);
+  box->setCurrentIndex(cyrillic);
+  EXPECT_EQ(d.GetFontSample()->GetFont()->GetCharset(), 204);
+  const Integer serif = names->IndexOf(u"DejaVu Serif");
+  ASSERT_GE(serif, 0);
+  d.GetLstFontName()->SetItemIndex(serif);
+  d.GetLstFontName()->Click();
+  EXPECT_EQ(d.GetCbbFontCharset()->GetItemIndex(), 0);
+  EXPECT_EQ(d.CharsetOfItem(0), ANSI_CHARSET);
+  EXPECT_EQ(d.GetFontSample()->GetFont()->GetCharset(), ANSI_CHARSET);
 }
 
 TEST(CellFormatDialog, ASelectionIsWrittenRowByRowAndALaterCellHasTheLastWordOnASharedEdge) {
