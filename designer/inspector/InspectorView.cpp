@@ -109,6 +109,14 @@ void TInspector::CreateParams(TCreateParams& Params) {
   Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
+void TInspector::CreateWnd() {
+  TCustomControl::CreateWnd();
+  // The window comes with its scroll bar, so its client area is narrower
+  // than the bounds the current row was placed by: a resize places the
+  // editor and its buttons again.
+  Resize();
+}
+
 void TInspector::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case CM_ACTIVATE:

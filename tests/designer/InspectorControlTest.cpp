@@ -485,6 +485,32 @@ TEST(InspectorPaintBox, ShowsWhatItsOnPaintDraws) {
   EXPECT_GT(senders.size(), before);
 }
 
+TEST(InspectorFirstShowing, TheButtonOfTheCurrentRowMovesInsideWhenTheFirstShowingAddsTheScrollBar) {
+  // Rows added before the window is shown: the scroll bar comes with the
+  // first showing and takes room from the client area.
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 260, 200);
+  auto* insp = new TInspector(&form);
+  insp->SetParent(&form);
+  insp->SetBounds(0, 0, 240, 160);
+  auto choices = std::make_unique<TStringList>();
+  choices->Add(u"a");
+  choices->Add(u"b");
+  insp->BeginUpdate();
+  for (int i = 0; i < 30; ++i)
+    insp->AddProperty(u"Row" + IntToStr(i), Variant(String(u"a")), dtEnum, choices.get(), {}, nullptr,
+                      Variant(String(u"a")), ssOpen);
+  insp->SetItemIndex(0);
+  insp->EndUpdate();
+  form.Show();
+  ProcessMessages();
+  ASSERT_LT(insp->GetClientWidth(), 240) << "the scroll bar is shown";
+  TControl* button = insp->GetComboPanel();
+  ASSERT_TRUE(button->GetVisible());
+  EXPECT_EQ(button->GetLeft(), insp->GetClientWidth() - 14);
+  EXPECT_EQ(insp->GetEditor()->GetLeft() + insp->GetEditor()->GetWidth(), insp->GetClientWidth() - 15);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
