@@ -173,7 +173,8 @@ TEST_F(InspectorControl, TheDropDownListsTheChoicesAndAPickCommits) {
   // Under the editor, as wide as the value column and one more.
   EXPECT_EQ(l->GetTop(), Insp->GetEditor()->ClientToScreen(TPoint{0, 14}).Y);
   EXPECT_EQ(l->GetWidth(), Insp->GetClientWidth() - 80 + 1);
-  EXPECT_EQ(l->GetHeight(), 14 * 2 + 2);
+  // Asked for (13 + 1) × 2 + 2 pixels, it holds whole items only.
+  EXPECT_EQ(l->GetClientHeight(), 13 * 2);
   // The button again closes it without a commit.
   OpenList();
   EXPECT_FALSE(l->IsOpen());
@@ -204,7 +205,9 @@ TEST_F(InspectorControl, TheListIsEightItemsHighAtMostAndColoursGetTallItems) {
   Insp->SetItemIndex(5);
   OpenList();
   ASSERT_EQ(l->GetCount(), 9);
-  EXPECT_EQ(l->GetHeight(), 14 * 8 + 2);
+  // Asked for (13 + 1) × 8 + 2 = 114 pixels: eight whole items show.
+  EXPECT_EQ(l->GetClientHeight(), 13 * 8);
+  EXPECT_EQ(l->GetClientHeight() % l->GetItemHeight(), 0);
   TCanvas* c = Insp->GetCanvas();
   c->SetFont(*Insp->GetFont());
   EXPECT_EQ(l->GetWidth(), c->TextWidth(u"choice1") + 8 + 16);
@@ -224,7 +227,7 @@ TEST_F(InspectorControl, TheListIsEightItemsHighAtMostAndColoursGetTallItems) {
   EXPECT_EQ(l->GetCount(), 42);
   EXPECT_EQ(l->GetItemHeight(), 18);
   EXPECT_EQ(l->GetItemIndex(), 10);  // clRed
-  EXPECT_EQ(l->GetHeight(), 19 * 8 + 2);
+  EXPECT_EQ(l->GetClientHeight(), 18 * 8);
   OpenList();
 }
 
