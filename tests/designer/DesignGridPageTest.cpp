@@ -335,12 +335,23 @@ TEST_F(GridPageDesigner, ACountChangeAsksAndClearsTheSheetOnlyWhenAnsweredYes) {
   EXPECT_FALSE(G->PeekCell(1, 1));
   EXPECT_EQ(Shown(u"Rows"), u"9");
 
-  // A count the grid cannot take is refused before anything is asked.
+  // A count the grid cannot take is asked about and handed to the grid,
+  // which ignores it: the sheet keeps its size and its contents.
+  G->Cells(2, 2)->SetText(u"stays");
+  D.SetModified(false);
   asked.clear();
   Commit(u"Cols", u"101");
-  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(asked, SClearContentTip);
+  EXPECT_TRUE(D.GetModified());
   EXPECT_EQ(G->GetCols(), 4);
-  EXPECT_EQ(Shown(u"Cols"), u"4");
+  EXPECT_EQ(G->GetCellText(2, 2), u"stays");
+  D.SetModified(false);
+  asked.clear();
+  Commit(u"Rows", u"-5");
+  EXPECT_EQ(asked, SClearContentTip);
+  EXPECT_TRUE(D.GetModified());
+  EXPECT_EQ(G->GetRows(), 9);
+  EXPECT_EQ(G->GetCellText(2, 2), u"stays");
 }
 
 TEST_F(GridPageDesigner, TheFontAndPictureButtonsChangeTheGridOnlyWhenConfirmed) {
