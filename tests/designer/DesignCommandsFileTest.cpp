@@ -438,7 +438,8 @@ TEST_F(FileCommands, ExportWritesAWorkbookThatImportReadsBack) {
   Answers = {IDNO};
   SaveNames = {book};
   Click(u"menExport");
-  EXPECT_EQ(Asked.size(), 1u);
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0], u"文件 “" + book + u"”已经存在，是否要覆盖它？");
   EXPECT_EQ(QFileInfo(QString::fromStdU16String(book)).lastModified(), before);
 
   // Import into a fresh designer: the sheet comes back, marked changed.
@@ -462,7 +463,7 @@ TEST_F(FileCommands, AnExportOrImportThatFailsIsReported) {
   SaveNames = {nowhere};
   Click(u"btnExport");
   ASSERT_EQ(Asked.size(), 1u);
-  EXPECT_EQ(Asked[0].rfind(Format(SCannotCreateFile, {nowhere}), 0), 0u);
+  EXPECT_EQ(Asked[0], u"Cannot create file " + nowhere);
 
   OpenNames = {Path("absent.xlsx")};
   Click(u"menImport");
