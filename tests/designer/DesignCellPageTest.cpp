@@ -213,10 +213,10 @@ TEST(CellPageEdit, ValuesTheSetterCannotBeGivenAreRefusedAndTheRowKeepsItsText) 
     const char16_t* Row;
     const char16_t* Typed;
   };
-  for (const Case& k : {Case{u"Cols", u"0"}, Case{u"Rows", u"-2"}, Case{u"ComboItemHeight", u"70000"},
-                        Case{u"ComboItemHeight", u"-1"}, Case{u"Digits", u"4294967296"},
-                        Case{u"Increment", u"abc"}, Case{u"FontAngle", u"1.5"}, Case{u"CellType", u"ctNothing"},
-                        Case{u"PasswordChar", u"\u00e9"}, Case{u"BackColor", u"notacolour"}}) {
+  for (const Case& k :
+       {Case{u"Cols", u"0"}, Case{u"Rows", u"-2"}, Case{u"ComboItemHeight", u"70000"}, Case{u"ComboItemHeight", u"-1"},
+        Case{u"Digits", u"4294967296"}, Case{u"Increment", u"abc"}, Case{u"FontAngle", u"1.5"},
+        Case{u"CellType", u"ctNothing"}, Case{u"PasswordChar", u"\u00e9"}, Case{u"BackColor", u"notacolour"}}) {
     SCOPED_TRACE(StringToUtf8(String(k.Row) + u" " + k.Typed));
     CellPageSheet s(true);
     const String before = s.Page->GetItemValue(s.Page->IndexOfName(k.Row));
