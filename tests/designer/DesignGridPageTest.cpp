@@ -216,6 +216,20 @@ TEST_F(GridPageDesigner, ADefaultWidthAGridFileCannotKeepIsRefused) {
   TKelGrid back(nullptr);
   back.LoadFromStream(&saved);
   EXPECT_EQ(back.GetColWidth(back.GetCols() - 1), 32767);
+  // What the refusal saves the user from: a wider column does not come
+  // back from the file as it was.
+  G->SetColWidth(0, 40000);
+  ASSERT_EQ(G->GetColWidth(0), 40000);
+  TMemoryStream wide;
+  G->SaveToStream(&wide, false, true);
+  wide.SetPosition(0);
+  TKelGrid reread(nullptr);
+  try {
+    reread.LoadFromStream(&wide);
+    EXPECT_NE(reread.GetColWidth(0), 40000);
+  } catch (const std::exception& e) {
+    SUCCEED() << "the file is refused: " << e.what();
+  }
 }
 
 TEST_F(GridPageDesigner, SubRowsOfTheGroupsReachTheGridAndEachOptionTogglesItsOwnBit) {
