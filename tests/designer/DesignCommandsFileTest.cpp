@@ -452,6 +452,23 @@ TEST_F(FileCommands, ExportWritesAWorkbookThatImportReadsBack) {
   EXPECT_FALSE(D->GetProgressBar()->GetVisible());
 }
 
+// The export writes an Office Open XML workbook (a zip), so its name ends
+// in .xlsx: a name ending in .xls, the old binary format's, gets .xlsx
+// behind it rather than naming the zip as a binary workbook.
+TEST_F(FileCommands, TheExportNamesItsWorkbookXlsxAfterWhatItHolds) {
+  Fill(2, 2);
+  SaveNames = {Path("old.xls")};
+  Click(u"btnExport");
+  EXPECT_FALSE(FileExists(Path("old.xls")));
+  ASSERT_TRUE(FileExists(Path("old.xls.xlsx")));
+  QFile f(QString::fromStdU16String(Path("old.xls.xlsx")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.read(2), QByteArray("PK")) << "a zip, as .xlsx says";
+  SaveNames = {Path("Upper.XLSX")};
+  Click(u"btnExport");
+  EXPECT_TRUE(FileExists(Path("Upper.XLSX")));
+}
+
 TEST_F(FileCommands, AnExportOrImportThatFailsIsReported) {
   Fill(2, 2);
   Current(0, 0);
