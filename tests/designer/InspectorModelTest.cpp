@@ -151,6 +151,17 @@ TEST(InspectorColors, FortyTwoNamesInTableOrder) {
 }
 
 // An inspector on a shown form, with rows of several kinds.
+// A float row's text is what a commit reads back: in fixed notation a large
+// value comes back whole, where four significant digits (1.235E4) would
+// bring 12345.5 back as 12350.
+TEST(InspectorProp, ALargeFloatReadsBackFromItsOwnTextUnchanged) {
+  for (double v : {12345.5, 98765432.25, -4321.75}) {
+    SCOPED_TRACE(v);
+    const TProp shown = Row(Variant(v), dtFloat);
+    EXPECT_EQ(Row(Variant(shown.GetText()), dtFloat).GetValue().AsDouble(), v);
+  }
+}
+
 struct InspectorModel : ::testing::Test {
   TForm* Form = new TForm(nullptr);
   TInspector* Insp = new TInspector(Form);
