@@ -4,9 +4,10 @@
 // One table holds what each attribute does: the cell setter, how far the
 // change reaches (the selected block in one update batch, the block without
 // a batch, or the current cell alone) and, for whole numbers, the values the
-// attribute can hold. A value outside them is refused instead of handed to a
-// setter that would clamp, ignore or store nonsense, and the row shows its
-// old text again.
+// setter's argument can carry. A setter that clamps or ignores a value gets
+// it as typed and decides; only a number the argument cannot carry without
+// wrapping (a 16-bit margin or item height) is refused, and the row shows
+// its old text again.
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -47,7 +48,8 @@ struct TCellPageHandler {
   const char16_t* Key;  // the row's name, lower case
   TCellPageReach Reach;
   TCellPageSetter Set;
-  // The whole numbers the attribute holds (checked for whole-number rows).
+  // The whole numbers the setter's argument carries (checked for
+  // whole-number rows).
   int64_t Min = std::numeric_limits<int32_t>::min();
   int64_t Max = std::numeric_limits<int32_t>::max();
   // The formatting toolbar shows the current cell's new value.
@@ -106,7 +108,7 @@ const std::vector<TCellPageHandler>& CellPageHandlers() {
       {u"biascolor", kBlock, &CellPageSet<&C::SetBiasColor>},
       {u"biasdirection", kBlock, &CellPageSet<&C::SetBiasDirection>},
       {u"biasstyle", kBlock, &CellPageSet<&C::SetBiasStyle>},
-      {u"biaswidth", kBlock, &CellPageSet<&C::SetBiasWidth>, 0, 3},
+      {u"biaswidth", kBlock, &CellPageSet<&C::SetBiasWidth>},
       {u"brushstyle", kBlock, &CellPageSet<&C::SetBrushStyle>},
       {u"celltype", kBlock, &CellPageSet<&C::SetCellType>},
       {u"charcase", kUnbatched, &CellPageSet<&C::SetCharCase>},
@@ -115,9 +117,9 @@ const std::vector<TCellPageHandler>& CellPageHandlers() {
       {u"comboitemheight", kUnbatched, &CellPageSet<&C::SetComboItemHeight>, 0, kWordMax},
       {u"ctl3d", kBlock, &CellPageSet<&C::SetCtl3D>},
       {u"cursor", kUnbatched, &CellPageSet<&C::SetCursor>},
-      {u"digits", kBlock, &CellPageSet<&C::SetDigits>, 0, 255},
+      {u"digits", kBlock, &CellPageSet<&C::SetDigits>},
       {u"directinput", kBlock, &CellPageSet<&C::SetDirectInput>},
-      {u"dropdowncount", kUnbatched, &CellPageSet<&C::SetDropDownCount>, 0, kIntMax},
+      {u"dropdowncount", kUnbatched, &CellPageSet<&C::SetDropDownCount>},
       {u"fieldname", kCurrent, &CellPageSet<&C::SetFieldName>},
       {u"fixcell", kBlock, &CellPageSet<&C::SetFixCell>},
       {u"fontangle", kBlock, &CellPageSet<&C::SetFontAngle>},
@@ -125,12 +127,12 @@ const std::vector<TCellPageHandler>& CellPageHandlers() {
       {u"graphicveralign", kBlock, &CellPageSet<&C::SetGraphicVerAlignment>},
       {u"hint", kUnbatched, &CellPageSet<&C::SetHint>},
       {u"horalignment", kBlock, &CellPageSet<&C::SetAlignment>, std::numeric_limits<int32_t>::min(), kIntMax, true},
-      {u"imageindex", TCellPageReach::BlockWithImages, &CellPageSet<&C::SetImageIndex>, -1, kIntMax},
+      {u"imageindex", TCellPageReach::BlockWithImages, &CellPageSet<&C::SetImageIndex>},
       {u"increment", kUnbatched, &CellPageSet<&C::SetIncrement>},
-      {u"itemindex", kBlock, &CellPageSet<&C::SetItemIndex>, -1, kIntMax},
+      {u"itemindex", kBlock, &CellPageSet<&C::SetItemIndex>},
       {u"lefttext", kBlock, &CellPageSet<&C::SetLeftText>},
       {u"mask", kBlock, &CellPageSet<&C::SetMask>},
-      {u"maxlength", kBlock, &CellPageSet<&C::SetMaxLength>, 0, kIntMax},
+      {u"maxlength", kBlock, &CellPageSet<&C::SetMaxLength>},
       {u"name", kCurrent, &CellPageSet<&C::SetName>},
       {u"passwordchar", TCellPageReach::PasswordChar, &CellPageSetPasswordChar},
       {u"printable", kUnbatched, &CellPageSet<&C::SetPrintable>},
@@ -142,8 +144,8 @@ const std::vector<TCellPageHandler>& CellPageHandlers() {
       {u"shrinktofit", kBlock, &CellPageSet<&C::SetShrinkToFit>},
       {u"stretch", kBlock, &CellPageSet<&C::SetStretch>},
       {u"stretchfine", kBlock, &CellPageSet<&C::SetStretchFine>},
-      {u"tabnextcol", kUnbatched, &CellPageSet<&C::SetTabNextCol>, -1, kIntMax},
-      {u"tabnextrow", kUnbatched, &CellPageSet<&C::SetTabNextRow>, -1, kIntMax},
+      {u"tabnextcol", kUnbatched, &CellPageSet<&C::SetTabNextCol>},
+      {u"tabnextrow", kUnbatched, &CellPageSet<&C::SetTabNextRow>},
       {u"tag", kUnbatched, &CellPageSet<&C::SetTag>},
       {u"text", kBlock, &CellPageSet<&C::SetText>},
       {u"thousandsept", kBlock, &CellPageSet<&C::SetThousandSeparators>},
@@ -156,7 +158,7 @@ const std::vector<TCellPageHandler>& CellPageHandlers() {
       {u"valuetype", kBlock, &CellPageSet<&C::SetValueType>},
       {u"veralignment", kBlock, &CellPageSet<&C::SetVerAlignment>},
       {u"verticaltext", kBlock, &CellPageSet<&C::SetVerticalText>},
-      {u"verticaltextspace", kBlock, &CellPageSet<&C::SetVerticalTextSpace>, 0, kIntMax},
+      {u"verticaltextspace", kBlock, &CellPageSet<&C::SetVerticalTextSpace>},
       {u"wordwrap", kBlock, &CellPageSet<&C::SetWordWrap>},
       // The members of the composite rows.
       {u"leftframe", kBlock, &CellPageSet<&C::SetLeftFrame>},
@@ -171,10 +173,10 @@ const std::vector<TCellPageHandler>& CellPageHandlers() {
       {u"topframestyle", kBlock, &CellPageSet<&C::SetTopFrameStyle>},
       {u"rightframestyle", kBlock, &CellPageSet<&C::SetRightFrameStyle>},
       {u"bottomframestyle", kBlock, &CellPageSet<&C::SetBottomFrameStyle>},
-      {u"leftframewidth", kBlock, &CellPageSet<&C::SetLeftFrameWidth>, 1, 3},
-      {u"topframewidth", kBlock, &CellPageSet<&C::SetTopFrameWidth>, 1, 3},
-      {u"rightframewidth", kBlock, &CellPageSet<&C::SetRightFrameWidth>, 1, 3},
-      {u"bottomframewidth", kBlock, &CellPageSet<&C::SetBottomFrameWidth>, 1, 3},
+      {u"leftframewidth", kBlock, &CellPageSet<&C::SetLeftFrameWidth>},
+      {u"topframewidth", kBlock, &CellPageSet<&C::SetTopFrameWidth>},
+      {u"rightframewidth", kBlock, &CellPageSet<&C::SetRightFrameWidth>},
+      {u"bottomframewidth", kBlock, &CellPageSet<&C::SetBottomFrameWidth>},
       {u"graphiclmargin", kBlock, &CellPageSet<&C::SetGraphicLMargin>, 0, kWordMax},
       {u"graphictmargin", kBlock, &CellPageSet<&C::SetGraphicTMargin>, 0, kWordMax},
       {u"graphicrmargin", kBlock, &CellPageSet<&C::SetGraphicRMargin>, 0, kWordMax},

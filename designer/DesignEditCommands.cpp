@@ -25,9 +25,6 @@ namespace kelbox {
 
 namespace {
 
-// The most columns a grid takes (the cell list bounds the rows).
-constexpr Integer kCmdMaxCols = 100;
-
 bool CmdBlockSelected(const TCellArea& Area) { return Area.Row1 != -1; }
 
 }  // namespace
@@ -144,54 +141,28 @@ void TfrmDesign::btnPasteClick() {
 
 // ---- rows and columns
 
-Integer TfrmDesign::Room(bool Columns) const {
-  const int64_t rows = KelGrid1->GetRows(), cols = KelGrid1->GetCols();
-  if (Columns) {
-    int64_t room = kCmdMaxCols - cols;
-    if (rows > 0) room = std::min<int64_t>(room, (MaxObjListSize - 1) / rows - cols);
-    return static_cast<Integer>(std::max<int64_t>(0, room));
-  }
-  int64_t room = MaxObjListSize - 1 - rows;
-  if (cols > 0) room = std::min<int64_t>(room, (MaxObjListSize - 1) / cols - rows);
-  return static_cast<Integer>(std::max<int64_t>(0, room));
-}
-
-bool TfrmDesign::RoomFor(Integer Count, bool Columns) {
-  const Integer room = Room(Columns);
-  if (Count <= room) return true;
-  ReportFailure(Format(SInsertCountTooLarge, {room}));
-  return false;
-}
-
-std::optional<Integer> TfrmDesign::AskCount(const String& Caption, const String& Label, bool Columns) {
+std::optional<Integer> TfrmDesign::AskCount(const String& Caption, const String& Label) {
   TdlgInsertCount dlg(this);
   dlg.GetLabel1()->SetCaption(Label);
   dlg.SetCaption(Caption);
-  const Integer room = Room(Columns);
-  // The dialog refuses a larger count itself while it is open; a count it
-  // was given some other way is checked again below.
-  if (room > 0) dlg.SetMaxCount(room);
   if (dlg.ShowModal() != mrOk) {
     FocusGrid();
     return std::nullopt;
   }
-  // A count that is no number is one; one below 1 goes to the grid as it
-  // is (which adds nothing for it).
-  const Integer n = StrToIntDef(Trim(dlg.GetEdtCount()->GetText()), 1);
-  if (n > 0 && !RoomFor(n, Columns)) return std::nullopt;
-  return n;
+  // A count that is no number is one; any other goes to the grid as it is,
+  // which adds nothing for one below 1 or one the sheet has no room for.
+  return StrToIntDef(Trim(dlg.GetEdtCount()->GetText()), 1);
 }
 
 void TfrmDesign::btnInsertRowClick() {
   const Integer row = KelGrid1->GetRealRow();
-  if (row < 0 || !RoomFor(1, false)) return;
+  if (row < 0) return;
   KelGrid1->InsertRow(row, 1, true);
   SizeRefresh();
   SetModifiedTrue();
 }
 
 void TfrmDesign::btnAppendRowClick() {
-  if (!RoomFor(1, false)) return;
   KelGrid1->AppendRow(1, true);
   SizeRefresh();
   SetModified(true);
@@ -199,21 +170,20 @@ void TfrmDesign::btnAppendRowClick() {
 
 void TfrmDesign::btnInsertColClick() {
   const Integer col = KelGrid1->GetRealCol();
-  if (col < 0 || !RoomFor(1, true)) return;
+  if (col < 0) return;
   KelGrid1->InsertCol(col, 1);
   SizeRefresh();
   SetModifiedTrue();
 }
 
 void TfrmDesign::btnAppendColClick() {
-  if (!RoomFor(1, true)) return;
   KelGrid1->AppendCol(1, true);
   SizeRefresh();
   SetModified(true);
 }
 
 void TfrmDesign::menInsertRowsClick() {
-  const std::optional<Integer> n = AskCount(SInsertCountDlgCaption1, SInsertCountDlgLabelCaption1, false);
+  const std::optional<Integer> n = AskCount(SInsertCountDlgCaption1, SInsertCountDlgLabelCaption1);
   const Integer row = KelGrid1->GetRealRow();
   if (!n || row < 0) return;
   KelGrid1->InsertRow(row, *n, true);
@@ -222,7 +192,7 @@ void TfrmDesign::menInsertRowsClick() {
 }
 
 void TfrmDesign::menAddRowsClick() {
-  const std::optional<Integer> n = AskCount(SInsertCountDlgCaption2, SInsertCountDlgLabelCaption1, false);
+  const std::optional<Integer> n = AskCount(SInsertCountDlgCaption2, SInsertCountDlgLabelCaption1);
   if (!n) return;
   KelGrid1->AppendRow(*n, true);
   SizeRefresh();
@@ -230,7 +200,7 @@ void TfrmDesign::menAddRowsClick() {
 }
 
 void TfrmDesign::menInsertColsClick() {
-  const std::optional<Integer> n = AskCount(SInsertCountDlgCaption3, SInsertCountDlgLabelCaption2, true);
+  const std::optional<Integer> n = AskCount(SInsertCountDlgCaption3, SInsertCountDlgLabelCaption2);
   const Integer col = KelGrid1->GetRealCol();
   if (!n || col < 0) return;
   KelGrid1->InsertCol(col, *n);
@@ -239,7 +209,7 @@ void TfrmDesign::menInsertColsClick() {
 }
 
 void TfrmDesign::menAddColsClick() {
-  const std::optional<Integer> n = AskCount(SInsertCountDlgCaption4, SInsertCountDlgLabelCaption2, true);
+  const std::optional<Integer> n = AskCount(SInsertCountDlgCaption4, SInsertCountDlgLabelCaption2);
   if (!n) return;
   KelGrid1->AppendCol(*n, true);
   SizeRefresh();

@@ -241,11 +241,7 @@ void TfrmDesign::btnExportClick() {
     const TCmdProgress progress(KelGrid1, ProgressBar, this);
     written = KelGrid1->ExportToExcel(path);
   }
-  if (!written) {
-    String text = Format(SCannotCreateFile, {path});
-    if (!KelGrid1->GetExportError().empty()) text += u": " + KelGrid1->GetExportError();
-    ReportFailure(text);
-  }
+  if (!written) ReportFailure(Format(SCannotCreateFile, {path}));
   FocusGrid();
 }
 

@@ -436,10 +436,6 @@ class KELBOX_API TfrmDesign : public TForm {
   // Offers to save changed work before it is replaced: true to go on (no
   // changes, No, or Yes and the save worked).
   bool AskToSaveFirst();
-  // A run of Count rows (or columns) more fits the grid; otherwise says so.
-  bool RoomFor(Integer Count, bool Columns);
-  // How many more rows (or columns) the grid can take.
-  Integer Room(bool Columns) const;
   // The grid page's row and column counts again.
   void SizeRefresh();
   // The cell and column pages from the current cell.
@@ -454,9 +450,9 @@ class KELBOX_API TfrmDesign : public TForm {
   // the grid.
   void SyncPageLine();
   // The count of the several-rows or several-columns dialog: 1 for a text
-  // that is no whole number, 0 and negative counts as typed; none when the
-  // dialog was cancelled or the count refused as more than the grid takes.
-  std::optional<Integer> AskCount(const String& Caption, const String& Label, bool Columns);
+  // that is no whole number, any other count as typed; none when the
+  // dialog was cancelled.
+  std::optional<Integer> AskCount(const String& Caption, const String& Label);
   // Sets the show flags of the borders (and with Lines, of the grid lines)
   // of each side in Sides (left, right, top, bottom) to On.
   static void SetFrameFlags(TCellInfo* Cell, const std::array<bool, 4>& Sides, bool On, bool Lines);

@@ -300,10 +300,6 @@ void TfrmDesign::BuildGridPage() {
     page->AddProperty(name, r.Initial, r.Type, r.List ? FindChoiceList(r.List) : nullptr, r.Values, editor,
                       captioned ? Variant(String()) : r.Initial, r.Type == dtSets ? ssClose : ssOpen);
   }
-  // Counts the grid would ignore are refused at the row, which then keeps
-  // the count it showed.
-  page->GetProp(page->IndexOfName(u"Cols"))->SetRange(0, MaxGridCols);
-  page->GetProp(page->IndexOfName(u"Rows"))->SetRange(0, MaxObjListSize - 1);
   page->SetItemIndex(0);
   page->EndUpdate();
   page->Grow();
@@ -346,11 +342,8 @@ namespace {
 
 void ChangeCount(TfrmDesign& D, TInspector* Page, const Variant& Value, bool Cols) {
   TKelGrid* g = D.GetKelGrid1();
+  // Any count goes to the grid, which ignores one it cannot hold.
   const Integer n = Value.AsInteger();
-  // A count the sheet cannot hold would be ignored by the grid after the
-  // user agreed to lose the contents: refuse it before asking.
-  if (n < 0 || (Cols && n > MaxGridCols) || !SheetFits(Cols ? g->GetRows() : n, Cols ? n : g->GetCols()))
-    throw EConvertError(IntToStr(n) + u" is not a possible count");
   // Yes and No with the information icon.
   if (D.MessageBox(SClearContentTip, SErrorCaption, 0x44) == IDYES) {
     {

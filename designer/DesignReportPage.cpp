@@ -117,30 +117,6 @@ const TReportMember* FindReportMember(const String& Key) {
   return nullptr;
 }
 
-// The whole-number rows with a range: the same ranges the print component
-// keeps, so a value it would refuse is refused where it is typed and the
-// row keeps what it showed.
-struct TReportRange {
-  const char16_t* Prefix;  // a row key, or the start of sub-row keys
-  int64_t Min, Max;
-};
-constexpr TReportRange kReportRanges[] = {
-    {u"pagecolumns", 1, TKelPrint::kMaxPageColumns},    {u"pageheight", 0, TKelPrint::kMaxPaperMillimetres},
-    {u"pagewidth", 0, TKelPrint::kMaxPaperMillimetres}, {u"printzoom", 1, TKelPrint::kMaxPrintZoom},
-    {u"pagemargins_", 0, TPageMargins::kMaxPageMargin},
-};
-
-void ApplyRanges(TInspector* Page) {
-  for (Integer i = 0; i < Page->GetCount(); ++i) {
-    const String key = LowerCase(Trim(Page->GetItems()->GetStrings(i)));
-    for (const TReportRange& r : kReportRanges) {
-      const String prefix = r.Prefix;
-      const bool group = prefix.back() == u'_';
-      if (group ? key.rfind(prefix, 0) == 0 : key == prefix) Page->GetProp(i)->SetRange(r.Min, r.Max);
-    }
-  }
-}
-
 struct TReportRow {
   const char16_t* Name;
   TDataType Type;
@@ -221,7 +197,7 @@ void TfrmDesign::BuildReportPage() {
     TCompositeSource source;
     source.Value = [this](const String& Name) { return ReportPageValue(Name); };
     source.Editor = [this](const String& Name) { return ReportFontEditor(Name); };
-    if (ToggleCompositeRow(page, ipReport, Index, Caption, State, source) && State == ssOpen) ApplyRanges(page);
+    ToggleCompositeRow(page, ipReport, Index, Caption, State, source);
   });
   page->SetOnEnumItemHeightWidth(
       [](TObject*, const String& Name, Integer& H, Integer& W) { EnumItemHeightWidth(Name, H, W); });
@@ -249,7 +225,6 @@ void TfrmDesign::BuildReportPage() {
     page->AddProperty(name, r.Initial, r.Type, choices, values, nullptr,
                       r.Type == dtSets ? Variant(String()) : r.Initial, r.Type == dtSets ? ssClose : ssOpen);
   }
-  ApplyRanges(page);
   page->SetItemIndex(0);
   page->EndUpdate();
   page->Grow();

@@ -92,23 +92,15 @@ void TfrmEntityStyle::lstFontNameClick() {
   }
   lstFontSize->SetItemIndex(sizes->IndexOf(size));
 
-  const std::optional<TFontCharset> keep =
-      cbbFontCharset->GetItemIndex() >= 0
-          ? std::optional<TFontCharset>(FCharsets[static_cast<size_t>(cbbFontCharset->GetItemIndex())])
-          : std::nullopt;
-  cbbFontCharset->GetItems()->Clear();
-  FCharsets.clear();
+  // Every face starts on its first script; a script chosen for the last
+  // face is not carried over.
+  TStrings* scripts = cbbFontCharset->GetItems();
+  scripts->Clear();
   const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
-  for (const TScript& s : kScripts) {
-    if (!systems.contains(s.System)) continue;
-    cbbFontCharset->GetItems()->Add(s.Name);
-    FCharsets.push_back(s.Charset);
-  }
-  Integer pick = FCharsets.empty() ? -1 : 0;
-  if (keep)
-    for (size_t k = 0; k < FCharsets.size(); ++k)
-      if (FCharsets[k] == *keep) pick = static_cast<Integer>(k);
-  cbbFontCharset->SetItemIndex(pick);
+  for (const TScript& s : kScripts)
+    if (systems.contains(s.System))
+      scripts->AddObject(s.Name, reinterpret_cast<TObject*>(static_cast<intptr_t>(s.Charset)));
+  cbbFontCharset->SetItemIndex(scripts->Count() > 0 ? 0 : -1);
   UpdateFontSample();
 }
 
@@ -128,8 +120,11 @@ void TfrmEntityStyle::UpdateFontSample() {
   f->SetStyle(TFontStyles::FromBits(bits));
   if (cbbFontColor->GetItemIndex() >= 0)
     if (auto c = TextToColor(cbbFontColor->GetItems()->Get(cbbFontColor->GetItemIndex()))) f->SetColor(*c);
-  if (cbbFontCharset->GetItemIndex() >= 0)
-    f->SetCharset(FCharsets[static_cast<size_t>(cbbFontCharset->GetItemIndex())]);
+  if (cbbFontCharset->GetItemIndex() >= 0) f->SetCharset(CharsetOfItem(cbbFontCharset->GetItemIndex()));
+}
+
+TFontCharset TfrmEntityStyle::CharsetOfItem(Integer Index) const {
+  return static_cast<TFontCharset>(reinterpret_cast<intptr_t>(cbbFontCharset->GetItems()->GetObjects(Index)));
 }
 
 void TfrmEntityStyle::lstClassClick() {
@@ -323,9 +318,9 @@ void TfrmEntityStyle::WriteControls(const TCellFormatState& S) {
   lstFontName->SetItemIndex(lstFontName->GetItems()->IndexOf(S.FontName));
   lstFontNameClick();
   if (S.Charset)
-    for (size_t k = 0; k < FCharsets.size(); ++k)
-      if (FCharsets[k] == *S.Charset) {
-        cbbFontCharset->SetItemIndex(static_cast<Integer>(k));
+    for (Integer k = 0; k < cbbFontCharset->GetItems()->Count(); ++k)
+      if (CharsetOfItem(k) == *S.Charset) {
+        cbbFontCharset->SetItemIndex(k);
         break;
       }
   edtFontSize->SetText(S.FontSizeText);
@@ -379,7 +374,7 @@ TCellFormatState TfrmEntityStyle::ReadControls() {
   S.StrikeOut = chkStrikeOut->GetChecked();
   S.FontColorText =
       cbbFontColor->GetItemIndex() >= 0 ? cbbFontColor->GetItems()->Get(cbbFontColor->GetItemIndex()) : u"clBlack";
-  if (cbbFontCharset->GetItemIndex() >= 0) S.Charset = FCharsets[static_cast<size_t>(cbbFontCharset->GetItemIndex())];
+  if (cbbFontCharset->GetItemIndex() >= 0) S.Charset = CharsetOfItem(cbbFontCharset->GetItemIndex());
   S.FontSizeText = edtFontSize->GetText();
   for (size_t s = 0; s < 4; ++s) {
     S.Lines[s] = FLineMarks[s]->GetVisible();

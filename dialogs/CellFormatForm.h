@@ -90,8 +90,8 @@ class KELBOX_API TfrmEntityStyle : public TForm {
   TCheckBox* GetChkStrikeOut() const { return chkStrikeOut; }
   TFormatListBox* GetCbbFontColor() const { return cbbFontColor; }
   TComboBox* GetCbbFontCharset() const { return cbbFontCharset; }
-  // The charset each item of the charset box stands for.
-  const std::vector<TFontCharset>& GetCharsets() const { return FCharsets; }
+  // The charset an item of the charset box stands for (its object).
+  TFontCharset CharsetOfItem(Integer Index) const;
   TLabel* GetFontSample() const { return pnlFontExample; }
   TBorderPicture* GetImgLine() const { return imgLine; }
   TBorderPicture* GetImgFrame() const { return imgFrame; }
@@ -196,7 +196,6 @@ class KELBOX_API TfrmEntityStyle : public TForm {
   TCheckBox* chkUnderline = nullptr;
   TFormatListBox* cbbFontColor = nullptr;
   TComboBox* cbbFontCharset = nullptr;
-  std::vector<TFontCharset> FCharsets;
   // Scalable faces carry the TrueType mark in the name list; nullptr when
   // the picture cannot be loaded (the names then keep its room free).
   std::vector<bool> FScalable;

@@ -8,7 +8,6 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
-#include "grid/core/UpdateBatch.h"
 #include "platform/rtl/SysUtils.h"
 #include "resources/CellFormatStrings.h"
 
@@ -544,7 +543,7 @@ String ApplyCellFormat(const TCellFormatState& S, TCustomKelGrid& Grid, Integer 
   run.ChangesGridFont = !SameFont(run.GridWant, *Grid.GetFont());
   if (double step = 0; TryStrToFloat(Trim(S.StepText), step)) run.Step = step;
   const TCellArea area = Grid.GetSelectionArea();
-  TUpdateBatch batch(Grid);
+  // No batch round the loop: each setter repaints what it changes.
   if (cellMode) {
     if (area.Row1 == -1) {
       ApplyToPosition(S, Grid, Row, Col, run);
@@ -558,7 +557,6 @@ String ApplyCellFormat(const TCellFormatState& S, TCustomKelGrid& Grid, Integer 
     for (Integer c = area.Col1; c <= area.Col2; ++c)
       if (TKelColumn* col = Grid.Columns(c)) ApplyFormatToColumn(S, *col);
   }
-  batch.Close();
   return String();
 }
 

@@ -148,12 +148,10 @@ void TKelPrint::SetTitleColumns(Integer Value) {
 void TKelPrint::SetFooterColumns(Integer Value) {
   FFooterColumns = Checked(Value, 0, INT32_MAX, u"The number of footer columns");
 }
-void TKelPrint::SetHorzSpaceToBreak(Integer Value) {
-  FHorzSpaceToBreak = Checked(Value, 0, INT32_MAX, u"The space left to break at a whole column");
-}
-void TKelPrint::SetVertSpaceToBreak(Integer Value) {
-  FVertSpaceToBreak = Checked(Value, 0, INT32_MAX, u"The space left to break at a whole row");
-}
+// Any value is stored: a negative space only means that no page ends early
+// to keep a column or row whole.
+void TKelPrint::SetHorzSpaceToBreak(Integer Value) { FHorzSpaceToBreak = Value; }
+void TKelPrint::SetVertSpaceToBreak(Integer Value) { FVertSpaceToBreak = Value; }
 void TKelPrint::SetPageColumns(Integer Value) {
   FPageColumns = Checked(Value, 1, kMaxPageColumns, u"The number of page columns");
 }

@@ -141,8 +141,8 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   void SetModalPreview(Boolean Value) { FModalPreview = Value; }
   Boolean GetDisablePrint() const { return FDisablePrint; }
   void SetDisablePrint(Boolean Value) { FDisablePrint = Value; }
-  // Pixels of paper that may stay empty to keep a row or column whole: 0
-  // or more (EInvalidOperation below 0).
+  // Pixels of paper that may stay empty to keep a row or column whole (a
+  // negative value keeps none whole).
   Integer GetVertSpaceToBreak() const { return FVertSpaceToBreak; }
   void SetVertSpaceToBreak(Integer Value);
   Integer GetHorzSpaceToBreak() const { return FHorzSpaceToBreak; }

@@ -149,8 +149,9 @@ void TKelPrint::LoadFromStream(TStream* Stream) {
   read.FShowProgress = ReadFlag(Stream);
   read.FModalPreview = ReadFlag(Stream);
   read.FDisablePrint = ReadFlag(Stream);
-  read.FHorzSpaceToBreak = ReadCount(Stream, u"space to break at a column");
-  read.FVertSpaceToBreak = ReadCount(Stream, u"space to break at a row");
+  // Any space reads back as it was set, a negative one too.
+  read.FHorzSpaceToBreak = Stream->ReadValue<int32_t>();
+  read.FVertSpaceToBreak = Stream->ReadValue<int32_t>();
   // Pages side by side: fewer than one prints one, as pagination takes
   // it; more than a sheet can hold is damage.
   read.FPageColumns = std::max<Integer>(Stream->ReadValue<int32_t>(), 1);

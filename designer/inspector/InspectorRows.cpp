@@ -35,12 +35,14 @@ void TInspector::Refresh(bool Always) {
 void TInspector::PlaceProperty(Integer Index, const String& PropName, std::unique_ptr<TProp> Prop,
                                const String& DisplayText) {
   const String shown = DisplayText.empty() ? PropName : DisplayText;
-  // Both lists change together so that they keep one count and order.
-  FDisplayItems->InsertObject(Index, shown, nullptr);
+  // Both lists change together so that they keep one count and order
+  // (after SetItems the name column may be shorter: the text goes last).
+  const Integer shownAt = std::min(Index, FDisplayItems->Count());
+  FDisplayItems->InsertObject(shownAt, shown, nullptr);
   try {
     FItems->InsertObject(Index, PropName, Prop.get());
   } catch (...) {
-    FDisplayItems->Delete(Index);
+    FDisplayItems->Delete(shownAt);
     throw;
   }
   Prop.release();
@@ -79,7 +81,7 @@ void TInspector::RemoveItem(Integer Index) {
   if (noted >= 0 && Index <= noted) SetItemIndex(-1);
   std::unique_ptr<TProp> gone(GetProp(Index));
   FItems->Delete(Index);
-  FDisplayItems->Delete(Index);
+  if (Index < FDisplayItems->Count()) FDisplayItems->Delete(Index);
   gone.reset();
   Refresh(true);
   if (noted < 0) return;
@@ -137,8 +139,8 @@ void TInspector::Grow() {
 }
 
 void TInspector::SetItems(TStringList* Value) {
-  // The rows are copies: the inspector owns its rows, and the display
-  // texts become the keys so that both lists stay in step.
+  // The rows are copies: the inspector owns its rows. The name column is
+  // the caller's to keep in step; it stays as it was.
   std::vector<std::unique_ptr<TProp>> rows;
   const Integer n = Value ? Value->Count() : 0;
   for (Integer i = 0; i < n; ++i) {
@@ -155,11 +157,7 @@ void TInspector::SetItems(TStringList* Value) {
   FItemIndex = -1;
   for (Integer i = 0; i < GetCount(); ++i) delete GetProp(i);
   FItems->Clear();
-  FDisplayItems->Clear();
-  for (Integer i = 0; i < n; ++i) {
-    FDisplayItems->Add(Value->GetStrings(i));
-    FItems->AddObject(Value->GetStrings(i), rows[static_cast<size_t>(i)].release());
-  }
+  for (Integer i = 0; i < n; ++i) FItems->AddObject(Value->GetStrings(i), rows[static_cast<size_t>(i)].release());
   Refresh(true);
   SetItemIndex(0);
 }

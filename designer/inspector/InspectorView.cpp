@@ -109,6 +109,14 @@ void TInspector::CreateParams(TCreateParams& Params) {
   Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
+void TInspector::CreateWnd() {
+  TCustomControl::CreateWnd();
+  // The window comes with its scroll bar, so its client area is narrower
+  // than the bounds the current row was placed by: a resize places the
+  // editor and its buttons again.
+  Resize();
+}
+
 void TInspector::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case CM_ACTIVATE:
@@ -398,7 +406,8 @@ void TInspector::DrawOneLine(Integer Index, bool Selected) {
   c->GetPen()->SetStyle(psSolid);
   c->GetPen()->SetColor(clBtnShadow);
   const TRect nameRect{std::min<Integer>(15, w1 - 2), y + 1, w1 - 2, y + FRowHeight - 1};
-  const String shown = FDisplayItems->GetStrings(Index);
+  // A row without a name text (SetItems keeps the name column) shows none.
+  const String shown = Index < FDisplayItems->Count() ? FDisplayItems->GetStrings(Index) : String();
   const Integer centred = y + (FRowHeight - c->TextHeight(shown.empty() ? String(u"W") : shown)) / 2;
   auto hline = [c](Integer X1, Integer X2, Integer Y) {
     c->MoveTo(X1, Y);

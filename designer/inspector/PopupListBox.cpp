@@ -14,8 +14,8 @@ namespace kelbox {
 
 TPopupListBox::TPopupListBox(TComponent* AOwner) : TListBox(AOwner) {
   SetStyle(lbOwnerDrawFixed);
-  // The inspector sizes the list to the rows it shows.
-  SetIntegralHeight(false);
+  // Whole items only: no item is shown cut off at the bottom edge.
+  SetIntegralHeight(true);
   SetItemHeight(13);
   SetOnDrawItem([this](TWinControl*, Integer Index, const TRect& Rect, TOwnerDrawState State) {
     ListBox1DrawItem(Index, Rect, State);

@@ -109,9 +109,9 @@ void TKelFlatEdit::CMMouseEnter(TMessage& Message) {
 void TKelFlatEdit::CMMouseLeave(TMessage& Message) {
   TCustomEdit::CMMouseLeave(Message);
   if (Message.LParam != 0) return;
-  // Cleared whatever Flat says: a non-flat edit that kept the mark would
-  // show a hover that is not there once it is made flat.
-  FMouseInControl = false;
+  // Only a flat edit tracks the hover; a non-flat one, sunken anyway, keeps
+  // the mark until the pointer leaves it while flat.
+  if (FFlat) FMouseInControl = false;
   DrawBorder(nullptr);
 }
 

@@ -111,15 +111,19 @@ TEST_F(FlatEditTest, BorderIsFlatIdleAndSunkenWhileHoveredOrFocused) {
   EXPECT_EQ(Line()->geometry(), QRect(3, 3, 114, 15));
 }
 
-TEST_F(FlatEditTest, NotFlatIsAlwaysSunkenAndLeavingClearsTheHover) {
+TEST_F(FlatEditTest, NotFlatIsAlwaysSunkenAndOnlyAFlatEditClearsTheHoverOnLeaving) {
   Edit->SetFlat(false);
   EXPECT_TRUE(Sunken());
   Enter(Edit);
   Leave(Edit);
   EXPECT_TRUE(Sunken());
-  EXPECT_FALSE(Edit->GetMouseInControl()) << "the pointer left, flat or not";
+  EXPECT_TRUE(Edit->GetMouseInControl()) << "a non-flat edit keeps the mark";
   Edit->SetFlat(true);
-  EXPECT_FALSE(Sunken()) << "made flat after the pointer left: no hover look left behind";
+  EXPECT_TRUE(Sunken()) << "the kept mark shows once the edit is flat";
+  Enter(Edit);
+  Leave(Edit);
+  EXPECT_FALSE(Edit->GetMouseInControl());
+  EXPECT_FALSE(Sunken());
 }
 
 TEST_F(FlatEditTest, TypingEditsAndNotifies) {

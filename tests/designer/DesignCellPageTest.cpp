@@ -208,15 +208,14 @@ TEST(CellPageEdit, ABlockChangesInOneUpdateBatch) {
   EXPECT_EQ(s.G->GetUpdateCount(), 0);
 }
 
-TEST(CellPageEdit, ValuesAnAttributeCannotHoldAreRefusedAndTheRowKeepsItsText) {
+TEST(CellPageEdit, ValuesTheSetterCannotBeGivenAreRefusedAndTheRowKeepsItsText) {
   struct Case {
     const char16_t* Row;
     const char16_t* Typed;
   };
   for (const Case& k :
-       {Case{u"BiasWidth", u"7"}, Case{u"BiasWidth", u"-1"}, Case{u"Digits", u"300"}, Case{u"MaxLength", u"-5"},
-        Case{u"Cols", u"0"}, Case{u"Rows", u"-2"}, Case{u"ComboItemHeight", u"70000"}, Case{u"TabNextRow", u"-3"},
-        Case{u"ImageIndex", u"-2"}, Case{u"Increment", u"abc"}, Case{u"FontAngle", u"1.5"},
+       {Case{u"Cols", u"0"}, Case{u"Rows", u"-2"}, Case{u"ComboItemHeight", u"70000"}, Case{u"ComboItemHeight", u"-1"},
+        Case{u"Digits", u"4294967296"}, Case{u"Increment", u"abc"}, Case{u"FontAngle", u"1.5"},
         Case{u"CellType", u"ctNothing"}, Case{u"PasswordChar", u"\u00e9"}, Case{u"BackColor", u"notacolour"}}) {
     SCOPED_TRACE(StringToUtf8(String(k.Row) + u" " + k.Typed));
     CellPageSheet s(true);
@@ -226,6 +225,32 @@ TEST(CellPageEdit, ValuesAnAttributeCannotHoldAreRefusedAndTheRowKeepsItsText) {
     EXPECT_FALSE(s.HasObject(2, 3));
     EXPECT_FALSE(s.D->GetModified());
     EXPECT_EQ(s.G->GetUpdateCount(), 0);
+  }
+}
+
+TEST(CellPageEdit, ANumberTheSetterClampsOrTakesReachesItAsTyped) {
+  struct Case {
+    const char16_t* Row;
+    const char16_t* Typed;
+    std::function<Integer(TCellInfo&)> Read;
+    Integer Stored;
+  };
+  const Case cases[] = {
+      {u"BiasWidth", u"4", [](TCellInfo& c) { return c.GetBiasWidth(); }, 3},
+      {u"Digits", u"256", [](TCellInfo& c) { return c.GetDigits(); }, 255},
+      {u"DropDownCount", u"-1", [](TCellInfo& c) { return c.GetDropDownCount(); }, -1},
+      {u"ImageIndex", u"-2", [](TCellInfo& c) { return c.GetImageIndex(); }, -2},
+      {u"TabNextCol", u"-2", [](TCellInfo& c) { return c.GetTabNextCol(); }, -2},
+      {u"VerticalTextSpace", u"-1", [](TCellInfo& c) { return c.GetVerticalTextSpace(); }, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(StringToUtf8(String(k.Row) + u" " + k.Typed));
+    CellPageSheet s(true);
+    // The row keeps the typed text; the cells hold what their setter made of it.
+    EXPECT_EQ(s.Commit(k.Row, k.Typed), k.Typed);
+    EXPECT_EQ(k.Read(*s.G->Cells(1, 1)), k.Stored);
+    EXPECT_EQ(k.Read(*s.G->Cells(2, 3)), k.Stored);
+    EXPECT_TRUE(s.D->GetModified());
   }
 }
 
@@ -300,10 +325,11 @@ TEST(CellPageEdit, CompositeMembersReachTheirAttributes) {
   EXPECT_TRUE(s.G->Cells(2, 3)->GetLeftFrame());
   s.Commit(u"TextRMargin", u"12");
   EXPECT_EQ(s.G->Cells(2, 2)->GetTextRMargin(), 12);
-  // A frame is 1 to 3 pixels wide; a margin fits 16 bits.
+  // A frame is 1 to 3 pixels wide, which the setter sees to; a margin
+  // fits 16 bits.
   ASSERT_EQ(open(u"FrameWidth"), ssOpen);
-  EXPECT_EQ(s.Commit(u"TopFrameWidth", u"5"), u"1");
-  EXPECT_EQ(s.G->Cells(1, 1)->GetTopFrameWidth(), 1);
+  EXPECT_EQ(s.Commit(u"TopFrameWidth", u"5"), u"5");
+  EXPECT_EQ(s.G->Cells(1, 1)->GetTopFrameWidth(), 3);
   EXPECT_EQ(s.Commit(u"TextRMargin", u"65536"), u"12");
 }
 

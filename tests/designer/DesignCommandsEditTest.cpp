@@ -45,6 +45,20 @@ TEST_F(EditCommands, OneRowOrColumnCommandsChangeTheSizeAndTheGridPageShowsIt) {
     EXPECT_FALSE(D->GetUpdating());
     EXPECT_TRUE(D->GetModified());
   }
+  // At the grid's 100 columns one more is none, without a notice; the
+  // page is refreshed and the work marked all the same.
+  for (const char16_t* item : {u"menAddOneCol", u"btnInsertCol"}) {
+    SCOPED_TRACE(StringToUtf8(item));
+    Fill(4, 100);
+    Current(1, 1);
+    page->SetPropValueByName(u"Cols", Variant(0));
+    D->SetModified(false);
+    Click(item);
+    EXPECT_EQ(G->GetCols(), 100);
+    EXPECT_EQ(page->GetPropValueByName(u"Cols").AsInteger(), 100);
+    EXPECT_TRUE(Asked.empty());
+    EXPECT_TRUE(D->GetModified());
+  }
   // An insertion before the current row moves its text down.
   Fill(4, 4);
   Current(1, 1);
@@ -53,31 +67,32 @@ TEST_F(EditCommands, OneRowOrColumnCommandsChangeTheSizeAndTheGridPageShowsIt) {
   EXPECT_EQ(G->GetCellText(1, 0), u"");
 }
 
-TEST_F(EditCommands, TheCountDialogAddsThatManyAndIgnoresOrRefusesTheRest) {
+TEST_F(EditCommands, TheCountDialogAddsThatManyAndTheGridIgnoresTheRest) {
   struct Case {
     const char16_t* Item;
     const char16_t* Typed;
     Integer Result;
     Integer Rows, Cols;
     bool Modified;
-    bool Refused;  // a message says the count is too large
   };
   const Case cases[] = {
-      {u"menAddMoreRow", u"3", mrOk, 7, 4, true, false},
-      {u"menAddRows", u" 2 ", mrOk, 6, 4, true, false},
-      {u"menInsertMoreRow", u"2", mrOk, 6, 4, true, false},
-      {u"menInsertMoreCol", u"3", mrOk, 4, 7, true, false},
-      {u"menAddMoreCol", u"1", mrOk, 4, 5, true, false},
+      {u"menAddMoreRow", u"3", mrOk, 7, 4, true},
+      {u"menAddRows", u" 2 ", mrOk, 6, 4, true},
+      {u"menInsertMoreRow", u"2", mrOk, 6, 4, true},
+      {u"menInsertMoreCol", u"3", mrOk, 4, 7, true},
+      {u"menAddMoreCol", u"1", mrOk, 4, 5, true},
       // Below 1 adds nothing, yet the command still marks the work; a
       // text that is no number counts as 1.
-      {u"menAddMoreRow", u"0", mrOk, 4, 4, true, false},
-      {u"menAddMoreRow", u"-2", mrOk, 4, 4, true, false},
-      {u"menInsertMoreCol", u"0", mrOk, 4, 4, true, false},
-      {u"menAddMoreCol", u"abc", mrOk, 4, 5, true, false},
-      {u"menAddMoreRow", u"", mrOk, 5, 4, true, false},
-      {u"menAddMoreRow", u"3", mrCancel, 4, 4, false, false},
-      {u"menAddMoreCol", u"97", mrOk, 4, 4, false, true},
-      {u"menInsertCols", u"200", mrOk, 4, 4, false, true},
+      {u"menAddMoreRow", u"0", mrOk, 4, 4, true},
+      {u"menAddMoreRow", u"-2", mrOk, 4, 4, true},
+      {u"menInsertMoreCol", u"0", mrOk, 4, 4, true},
+      {u"menAddMoreCol", u"abc", mrOk, 4, 5, true},
+      {u"menAddMoreRow", u"", mrOk, 5, 4, true},
+      {u"menAddMoreRow", u"3", mrCancel, 4, 4, false},
+      // Past the grid's 100 columns: none added, no notice, the page
+      // refreshed and the work marked all the same.
+      {u"menAddMoreCol", u"97", mrOk, 4, 4, true},
+      {u"menInsertCols", u"200", mrOk, 4, 4, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(String(c.Item) + u" " + c.Typed));
@@ -97,7 +112,7 @@ TEST_F(EditCommands, TheCountDialogAddsThatManyAndIgnoresOrRefusesTheRest) {
     EXPECT_EQ(G->GetRows(), c.Rows);
     EXPECT_EQ(G->GetCols(), c.Cols);
     EXPECT_EQ(D->GetModified(), c.Modified);
-    EXPECT_EQ(Asked.size(), c.Refused ? 1u : 0u);
+    EXPECT_TRUE(Asked.empty());
     const bool cols = String(c.Item).find(u"Col") != String::npos;
     const bool insert = String(c.Item).find(u"Insert") != String::npos;
     EXPECT_EQ(caption, cols ? (insert ? SInsertCountDlgCaption3 : SInsertCountDlgCaption4)

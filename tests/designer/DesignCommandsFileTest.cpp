@@ -459,7 +459,8 @@ TEST_F(FileCommands, ExportWritesAWorkbookThatImportReadsBack) {
   Answers = {IDNO};
   SaveNames = {book};
   Click(u"menExport");
-  EXPECT_EQ(Asked.size(), 1u);
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0], u"文件 “" + book + u"”已经存在，是否要覆盖它？");
   EXPECT_EQ(QFileInfo(QString::fromStdU16String(book)).lastModified(), before);
 
   // Import into a fresh designer: the sheet comes back, marked changed.
@@ -470,6 +471,23 @@ TEST_F(FileCommands, ExportWritesAWorkbookThatImportReadsBack) {
   EXPECT_EQ(G->GetCellText(0, 0), u"0,0");
   EXPECT_TRUE(D->GetModified());
   EXPECT_FALSE(D->GetProgressBar()->GetVisible());
+}
+
+// The export writes an Office Open XML workbook (a zip), so its name ends
+// in .xlsx: a name ending in .xls, the old binary format's, gets .xlsx
+// behind it rather than naming the zip as a binary workbook.
+TEST_F(FileCommands, TheExportNamesItsWorkbookXlsxAfterWhatItHolds) {
+  Fill(2, 2);
+  SaveNames = {Path("old.xls")};
+  Click(u"btnExport");
+  EXPECT_FALSE(FileExists(Path("old.xls")));
+  ASSERT_TRUE(FileExists(Path("old.xls.xlsx")));
+  QFile f(QString::fromStdU16String(Path("old.xls.xlsx")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.read(2), QByteArray("PK")) << "a zip, as .xlsx says";
+  SaveNames = {Path("Upper.XLSX")};
+  Click(u"btnExport");
+  EXPECT_TRUE(FileExists(Path("Upper.XLSX")));
 }
 
 TEST_F(FileCommands, AnExportOrImportThatFailsIsReported) {
@@ -483,7 +501,7 @@ TEST_F(FileCommands, AnExportOrImportThatFailsIsReported) {
   SaveNames = {nowhere};
   Click(u"btnExport");
   ASSERT_EQ(Asked.size(), 1u);
-  EXPECT_EQ(Asked[0].rfind(Format(SCannotCreateFile, {nowhere}), 0), 0u);
+  EXPECT_EQ(Asked[0], u"Cannot create file " + nowhere);
 
   OpenNames = {Path("absent.xlsx")};
   Click(u"menImport");

@@ -216,6 +216,20 @@ TEST_F(GridPageDesigner, ADefaultWidthAGridFileCannotKeepIsRefused) {
   TKelGrid back(nullptr);
   back.LoadFromStream(&saved);
   EXPECT_EQ(back.GetColWidth(back.GetCols() - 1), 32767);
+  // What the refusal saves the user from: a wider column does not come
+  // back from the file as it was.
+  G->SetColWidth(0, 40000);
+  ASSERT_EQ(G->GetColWidth(0), 40000);
+  TMemoryStream wide;
+  G->SaveToStream(&wide, false, true);
+  wide.SetPosition(0);
+  TKelGrid reread(nullptr);
+  try {
+    reread.LoadFromStream(&wide);
+    EXPECT_NE(reread.GetColWidth(0), 40000);
+  } catch (const std::exception& e) {
+    SUCCEED() << "the file is refused: " << e.what();
+  }
 }
 
 TEST_F(GridPageDesigner, SubRowsOfTheGroupsReachTheGridAndEachOptionTogglesItsOwnBit) {
@@ -335,12 +349,23 @@ TEST_F(GridPageDesigner, ACountChangeAsksAndClearsTheSheetOnlyWhenAnsweredYes) {
   EXPECT_FALSE(G->PeekCell(1, 1));
   EXPECT_EQ(Shown(u"Rows"), u"9");
 
-  // A count the grid cannot take is refused before anything is asked.
+  // A count the grid cannot take is asked about and handed to the grid,
+  // which ignores it: the sheet keeps its size and its contents.
+  G->Cells(2, 2)->SetText(u"stays");
+  D.SetModified(false);
   asked.clear();
   Commit(u"Cols", u"101");
-  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(asked, SClearContentTip);
+  EXPECT_TRUE(D.GetModified());
   EXPECT_EQ(G->GetCols(), 4);
-  EXPECT_EQ(Shown(u"Cols"), u"4");
+  EXPECT_EQ(G->GetCellText(2, 2), u"stays");
+  D.SetModified(false);
+  asked.clear();
+  Commit(u"Rows", u"-5");
+  EXPECT_EQ(asked, SClearContentTip);
+  EXPECT_TRUE(D.GetModified());
+  EXPECT_EQ(G->GetRows(), 9);
+  EXPECT_EQ(G->GetCellText(2, 2), u"stays");
 }
 
 TEST_F(GridPageDesigner, TheFontAndPictureButtonsChangeTheGridOnlyWhenConfirmed) {

@@ -177,8 +177,19 @@ TEST_F(ReportPageDesigner, AMarginCommitMarksTheDesignModifiedAlsoWithoutACurren
   EXPECT_TRUE(D.GetModified());
 }
 
-TEST_F(ReportPageDesigner, ValuesOutsideTheirRangeAreRefusedAtTheRow) {
+TEST_F(ReportPageDesigner, TheRowsPassValuesOnAsTypedAndOnlyThePrintComponentRefuses) {
   Open(u"PageMargins");
+  // No check of the page's own: a negative space to break is stored.
+  Commit(u"HorzSpaceToBreak", u"-5");
+  EXPECT_EQ(P->GetHorzSpaceToBreak(), -5);
+  EXPECT_EQ(Shown(u"HorzSpaceToBreak"), u"-5");
+  EXPECT_TRUE(D.GetModified());
+  Commit(u"VertSpaceToBreak", u"-1");
+  EXPECT_EQ(P->GetVertSpaceToBreak(), -1);
+
+  // What the print component itself refuses (a zoom that would scale to
+  // nothing, margins beyond its limits) and text that is no number leave
+  // the row and the component as they were.
   struct Case {
     const char16_t* Row;
     const char16_t* Typed;
@@ -196,7 +207,6 @@ TEST_F(ReportPageDesigner, ValuesOutsideTheirRangeAreRefusedAtTheRow) {
   }
   EXPECT_EQ(P->GetPrintZoom(), 100);
   EXPECT_EQ(P->GetKelGrid()->GetPrintZoom(), 100);
-  EXPECT_FALSE(D.GetModified());
 }
 
 TEST_F(ReportPageDesigner, ARefreshShowsThePrintComponentAndSkipsClosedGroups) {

@@ -173,7 +173,8 @@ TEST_F(InspectorControl, TheDropDownListsTheChoicesAndAPickCommits) {
   // Under the editor, as wide as the value column and one more.
   EXPECT_EQ(l->GetTop(), Insp->GetEditor()->ClientToScreen(TPoint{0, 14}).Y);
   EXPECT_EQ(l->GetWidth(), Insp->GetClientWidth() - 80 + 1);
-  EXPECT_EQ(l->GetHeight(), 14 * 2 + 2);
+  // Asked for (13 + 1) × 2 + 2 pixels, it holds whole items only.
+  EXPECT_EQ(l->GetClientHeight(), 13 * 2);
   // The button again closes it without a commit.
   OpenList();
   EXPECT_FALSE(l->IsOpen());
@@ -204,7 +205,9 @@ TEST_F(InspectorControl, TheListIsEightItemsHighAtMostAndColoursGetTallItems) {
   Insp->SetItemIndex(5);
   OpenList();
   ASSERT_EQ(l->GetCount(), 9);
-  EXPECT_EQ(l->GetHeight(), 14 * 8 + 2);
+  // Asked for (13 + 1) × 8 + 2 = 114 pixels: eight whole items show.
+  EXPECT_EQ(l->GetClientHeight(), 13 * 8);
+  EXPECT_EQ(l->GetClientHeight() % l->GetItemHeight(), 0);
   TCanvas* c = Insp->GetCanvas();
   c->SetFont(*Insp->GetFont());
   EXPECT_EQ(l->GetWidth(), c->TextWidth(u"choice1") + 8 + 16);
@@ -224,7 +227,7 @@ TEST_F(InspectorControl, TheListIsEightItemsHighAtMostAndColoursGetTallItems) {
   EXPECT_EQ(l->GetCount(), 42);
   EXPECT_EQ(l->GetItemHeight(), 18);
   EXPECT_EQ(l->GetItemIndex(), 10);  // clRed
-  EXPECT_EQ(l->GetHeight(), 19 * 8 + 2);
+  EXPECT_EQ(l->GetClientHeight(), 18 * 8);
   OpenList();
 }
 
@@ -483,6 +486,32 @@ TEST(InspectorPaintBox, ShowsWhatItsOnPaintDraws) {
   box->Invalidate();
   ProcessMessages();
   EXPECT_GT(senders.size(), before);
+}
+
+TEST(InspectorFirstShowing, TheButtonOfTheCurrentRowMovesInsideWhenTheFirstShowingAddsTheScrollBar) {
+  // Rows added before the window is shown: the scroll bar comes with the
+  // first showing and takes room from the client area.
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 260, 200);
+  auto* insp = new TInspector(&form);
+  insp->SetParent(&form);
+  insp->SetBounds(0, 0, 240, 160);
+  auto choices = std::make_unique<TStringList>();
+  choices->Add(u"a");
+  choices->Add(u"b");
+  insp->BeginUpdate();
+  for (int i = 0; i < 30; ++i)
+    insp->AddProperty(u"Row" + IntToStr(i), Variant(String(u"a")), dtEnum, choices.get(), {}, nullptr,
+                      Variant(String(u"a")), ssOpen);
+  insp->SetItemIndex(0);
+  insp->EndUpdate();
+  form.Show();
+  ProcessMessages();
+  ASSERT_LT(insp->GetClientWidth(), 240) << "the scroll bar is shown";
+  TControl* button = insp->GetComboPanel();
+  ASSERT_TRUE(button->GetVisible());
+  EXPECT_EQ(button->GetLeft(), insp->GetClientWidth() - 14);
+  EXPECT_EQ(insp->GetEditor()->GetLeft() + insp->GetEditor()->GetWidth(), insp->GetClientWidth() - 15);
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -151,6 +151,17 @@ TEST(InspectorColors, FortyTwoNamesInTableOrder) {
 }
 
 // An inspector on a shown form, with rows of several kinds.
+// A float row's text is what a commit reads back: in fixed notation a large
+// value comes back whole, where four significant digits (1.235E4) would
+// bring 12345.5 back as 12350.
+TEST(InspectorProp, ALargeFloatReadsBackFromItsOwnTextUnchanged) {
+  for (double v : {12345.5, 98765432.25, -4321.75}) {
+    SCOPED_TRACE(v);
+    const TProp shown = Row(Variant(v), dtFloat);
+    EXPECT_EQ(Row(Variant(shown.GetText()), dtFloat).GetValue().AsDouble(), v);
+  }
+}
+
 struct InspectorModel : ::testing::Test {
   TForm* Form = new TForm(nullptr);
   TInspector* Insp = new TInspector(Form);
@@ -374,17 +385,36 @@ TEST_F(InspectorModel, HiddenPropertiesCommitNothing) {
   EXPECT_EQ(Insp->GetItemValue(3), u"20");
 }
 
-TEST_F(InspectorModel, SetItemsCopiesTheRowsAndKeepsTheNameColumnInStep) {
+TEST_F(InspectorModel, SetItemsCopiesTheRowsAndLeavesTheNameColumnAsItWas) {
   TStringList other;
   TProp p(Variant(5), dtInteger, nullptr, {}, nullptr, Variant(5), ssOpen);
   other.AddObject(u"Width", &p);
   other.AddObject(u"Plain", nullptr);
   Insp->SetItems(&other);
   EXPECT_EQ(Insp->GetCount(), 2);
-  EXPECT_EQ(Insp->GetDisplayItems()->Count(), 2);
   EXPECT_EQ(Insp->GetPropValue(0), Variant(5));
   EXPECT_NE(Insp->GetProp(0), &p);
   EXPECT_EQ(Insp->GetItemIndex(), 0);
+  // The keys change; the texts shown in the name column do not.
+  ASSERT_EQ(Insp->GetDisplayItems()->Count(), 5);
+  EXPECT_EQ(Insp->GetDisplayItems()->GetStrings(0), u"Caption");
+  EXPECT_EQ(Insp->GetDisplayItems()->GetStrings(4), u"Visible");
+  EXPECT_EQ(Insp->IndexOfName(u"Width"), 0);
+
+  // More rows than name texts: the rows past them paint without a name,
+  // and removing and inserting such rows works.
+  for (int i = 0; i < 5; ++i) other.AddObject(u"Extra" + IntToStr(i), nullptr);
+  Insp->SetItems(&other);
+  ASSERT_EQ(Insp->GetCount(), 7);
+  Insp->Repaint();
+  ProcessMessages();
+  Insp->SetItemIndex(6);
+  Insp->RemoveItem(6);
+  Insp->InsertProperty(6, u"Late", Variant(1), dtInteger, nullptr, {}, nullptr, Variant(1), ssOpen);
+  EXPECT_EQ(Insp->GetCount(), 7);
+  EXPECT_EQ(Insp->GetDisplayItems()->GetStrings(5), u"Late");
+  Insp->Repaint();
+  ProcessMessages();
 }
 
 }  // namespace KELBOX_UNITY_ID

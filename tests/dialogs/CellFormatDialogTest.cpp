@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QImage>
 #include <QTest>
@@ -209,10 +210,31 @@ TEST(CellFormatDialog, TheFontPageListsEachFaceOnceWithItsSizesAndScripts) {
   ASSERT_EQ(sizes->GetCount(), 16) << "an outline face offers the standard sizes";
   EXPECT_EQ(sizes->Get(0), u"8");
   EXPECT_EQ(sizes->Get(15), u"72");
-  ASSERT_FALSE(d.GetCharsets().empty());
-  EXPECT_EQ(d.GetCharsets().front(), ANSI_CHARSET);
+  // Each script item carries its charset as its object.
+  TStrings* scripts = d.GetCbbFontCharset()->GetItems();
+  ASSERT_GT(scripts->GetCount(), 1);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(scripts->GetObjects(0)), ANSI_CHARSET);
   EXPECT_EQ(d.GetCbbFontCharset()->GetItemIndex(), 0);
   EXPECT_EQ(d.GetFontSample()->GetFont()->GetName(), u"DejaVu Sans");
+
+  // A script chosen for one face is not kept for the next: the next face
+  // starts on its first script, and the sample takes that charset.
+  Integer cyrillic = -1;
+  for (Integer i = 0; i < scripts->GetCount(); ++i)
+    if (reinterpret_cast<intptr_t>(scripts->GetObjects(i)) == 204) cyrillic = i;
+  ASSERT_GT(cyrillic, 0);
+  d.HandleNeeded();
+  auto* box = qobject_cast<QComboBox*>(d.GetCbbFontCharset()->GetWidget());
+  ASSERT_NE(box, nullptr);
+  box->setCurrentIndex(cyrillic);
+  EXPECT_EQ(d.GetFontSample()->GetFont()->GetCharset(), 204);
+  const Integer serif = names->IndexOf(u"DejaVu Serif");
+  ASSERT_GE(serif, 0);
+  d.GetLstFontName()->SetItemIndex(serif);
+  d.GetLstFontName()->Click();
+  EXPECT_EQ(d.GetCbbFontCharset()->GetItemIndex(), 0);
+  EXPECT_EQ(d.CharsetOfItem(0), ANSI_CHARSET);
+  EXPECT_EQ(d.GetFontSample()->GetFont()->GetCharset(), ANSI_CHARSET);
 }
 
 TEST(CellFormatDialog, ASelectionIsWrittenRowByRowAndALaterCellHasTheLastWordOnASharedEdge) {
@@ -234,6 +256,46 @@ TEST(CellFormatDialog, ASelectionIsWrittenRowByRowAndALaterCellHasTheLastWordOnA
   }
   EXPECT_FALSE(s.G->PeekCell(5, 4)) << "the cell the dialog was opened on is not in the selection";
   EXPECT_FALSE(s.G->PeekCell(0, 1));
+}
+
+// A grid that notes which cells it paints.
+class PaintNoting : public TKelGrid {
+ public:
+  explicit PaintNoting(TComponent* Owner) : TKelGrid(Owner) {}
+  Boolean DrawCell(TCanvas* C, TCellInfo* Cell, Integer X, Integer Y, Boolean A, Boolean B) override {
+    Painted.emplace_back(Cell->GetRow(), Cell->GetCol());
+    return TKelGrid::DrawCell(C, Cell, X, Y, A, B);
+  }
+  std::vector<std::pair<Integer, Integer>> Painted;
+};
+
+TEST(CellFormatDialog, OkRepaintsOnlyTheCellsItChangesAndNotTheWholeGrid) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 700, 500);
+  RegisterCellFormatDialog();
+  auto* g = new PaintNoting(&form);
+  g->SetParent(&form);
+  g->SetRows(10);
+  g->SetCols(6);
+  g->SetBounds(0, 0, 600, 400);
+  g->ClearSelection();
+  for (Integer r = 0; r < 10; ++r)
+    for (Integer c = 0; c < 6; ++c) g->Cells(r, c)->SetText(u"x");
+  form.Show();
+  ProcessMessages();
+  UpdateWindow(g->GetHandle());
+  RunDialog([&] { g->CellSetting(2, 2); },
+            [&](TfrmEntityStyle* d) {
+              g->Painted.clear();
+              d->GetCbbTextHorzAlign()->SetItemIndex(taCenter);
+              d->GetBtnOK()->Click();
+            });
+  ProcessMessages();
+  UpdateWindow(g->GetHandle());
+  EXPECT_EQ(g->Cells(2, 2)->GetAlignment(), taCenter);
+  // The changed cell is repainted; the rest of the sheet is not.
+  ASSERT_FALSE(g->Painted.empty());
+  for (const auto& [r, c] : g->Painted) EXPECT_TRUE(r == 2 && c == 2) << r << "," << c;
 }
 
 TEST(CellFormatDialog, ColumnModeWritesTheColumnsTheSelectionSpansAndLeavesFontAndBordersAlone) {

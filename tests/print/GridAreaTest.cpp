@@ -122,6 +122,23 @@ TEST_F(GridArea, FramesAreDrawnOverEveryCellsContents) {
   EXPECT_EQ(C()->GetPixel(120, 30), clBlue);
 }
 
+TEST_F(GridArea, ANegativeSpaceToBreakCutsThroughColumnsLikeNone) {
+  // Three columns of 350 on pages 680 wide. Up to 400 pixels may stay
+  // empty to keep a column whole: three pages, each ending at a column.
+  Sizes(3, 350, 3, 20);
+  print.SetHorzSpaceToBreak(400);
+  print.Init();
+  ASSERT_GT(print.GetPageCount(), 0);
+  EXPECT_EQ(print.GetHorzPages(), 3);
+  // None may stay empty, or less than none: the pages cut through.
+  for (Integer space : {0, -1}) {
+    print.SetHorzSpaceToBreak(space);
+    print.Init();
+    ASSERT_GT(print.GetPageCount(), 0) << space;
+    EXPECT_EQ(print.GetHorzPages(), 2) << space;
+  }
+}
+
 TEST_F(GridArea, TheClipKeepsOuterEdgesAndIsGivenBack) {
   // Three columns of 300 on pages 680 wide: two pages across, one down.
   Sizes(3, 300, 3, 20);

@@ -149,10 +149,6 @@ TEST_F(KelPrintTest, PageSettingsOutsideTheirRangeAreRefusedAndTheOldValueStays)
       {"FooterRows", [&](Integer v) { p.SetFooterRows(v); }, [&] { return p.GetFooterRows(); }, 0, INT32_MAX},
       {"TitleColumns", [&](Integer v) { p.SetTitleColumns(v); }, [&] { return p.GetTitleColumns(); }, 0, INT32_MAX},
       {"FooterColumns", [&](Integer v) { p.SetFooterColumns(v); }, [&] { return p.GetFooterColumns(); }, 0, INT32_MAX},
-      {"HorzSpaceToBreak", [&](Integer v) { p.SetHorzSpaceToBreak(v); }, [&] { return p.GetHorzSpaceToBreak(); }, 0,
-       INT32_MAX},
-      {"VertSpaceToBreak", [&](Integer v) { p.SetVertSpaceToBreak(v); }, [&] { return p.GetVertSpaceToBreak(); }, 0,
-       INT32_MAX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);

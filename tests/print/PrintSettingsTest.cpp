@@ -219,15 +219,20 @@ TEST_F(PrintSettings, DamagedRecordsRaiseAndChangeNothing) {
     ASSERT_EQ(With(good, offset, value), good) << offset;
   // A paper number no printer gives, a paper size below nothing or beyond
   // ten metres, more page columns than a sheet can hold, fewer than no
-  // repeated rows or columns, a space to break below nothing.
+  // repeated rows or columns.
   for (const auto& [at, value] :
        {std::pair{kPaper, -1}, std::pair{kPaper, 70000}, std::pair{kPaperWidth, -50}, std::pair{kPaperHeight, 20000},
         std::pair{kPageColumns, 101}, std::pair{kTitleRows, -1}, std::pair{kFooterRows, -3},
-        std::pair{kTitleColumns, -1}, std::pair{kFooterColumns, INT32_MIN}, std::pair{kHorzSpace, -200},
-        std::pair{kVertSpace, -1}}) {
+        std::pair{kTitleColumns, -1}, std::pair{kFooterColumns, INT32_MIN}}) {
     EXPECT_THROW(Load(p, With(good, at, value)), EReadError) << at << " " << value;
     EXPECT_EQ(Save(p), before);
   }
+  // A negative space to break, which the component stores, reads back.
+  const Bytes negative = With(With(good, kHorzSpace, -200), kVertSpace, -1);
+  Load(p, negative);
+  EXPECT_EQ(p.GetHorzSpaceToBreak(), -200);
+  EXPECT_EQ(p.GetVertSpaceToBreak(), -1);
+  EXPECT_EQ(Save(p), negative);
 }
 
 TEST_F(PrintSettings, ADriversPaperAndNoPageColumnsLoadAsThePrinterWouldPrintThem) {
