@@ -25,6 +25,7 @@
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridContent.h"
 #include "grid/data/GridImportBook.h"
+#include "grid/data/ImportFormulaResults.h"
 #include "grid/data/GridJobPacing.h"
 #include "grid/data/ImportPositions.h"
 #include "grid/data/GridStreamIO.h"
@@ -711,8 +712,9 @@ bool FormulaAgrees(TCustomKelGrid& S, const TFormulaCheck& Check, int64_t& Budge
   const TFormulaRecord& f = *Check.Formula;
   const bool failed = S.FormulaHasError(Check.Row, Check.Col);
   const Variant value = S.Cells(Check.Row, Check.Col)->GetFormulaValue();
-  // Without a stored result the grid's is taken, unless it joined a text
-  // (a date the grid holds as one) where the sheet computes a number.
+  // Without a stored result the grid's is looked at further, unless it
+  // joined a text (a date the grid holds as one) where the sheet computes a
+  // number.
   if (StoredNothing(f)) return failed || !value.IsString() || !ComputesNumbers(f.Text);
   switch (f.Result) {
     case rkString:
@@ -1258,10 +1260,33 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   if (!checks.empty()) {
     int64_t budget = std::max<int64_t>(int64_t{1} << 22, int64_t{4} * rows * cols);
     s.RefreshFormula();
+    // A formula without a stored result for which the spreadsheet surely
+    // computes an error value comes in as that error, and so does one that
+    // reads such a cell: they are looked for again while more are found
+    // (a few times: a chain of them written backwards comes in empty).
+    std::optional<TUnstoredFormulas> judge;
+    String error;
+    for (int pass = 0, found = 1; found > 0 && pass < 8; ++pass) {
+      found = 0;
+      for (TFormulaCheck& k : checks) {
+        if (k.Kept || !StoredNothing(*k.Formula)) continue;
+        if (!judge) judge.emplace(s);
+        if (judge->Judge(k.Row, k.Col, error) != TUnstoredFormulas::vdError) continue;
+        k.Kept = true;
+        ++found;
+        s.Cells(k.Row, k.Col)->SetText(error);
+      }
+      if (found > 0) s.RefreshFormula();
+    }
     for (int round = 0; round < 4; ++round) {
       bool changed = false;
       for (TFormulaCheck& k : checks) {
-        if (k.Kept || FormulaAgrees(s, k, budget)) continue;
+        if (k.Kept) continue;
+        // Without a stored result the grid's value is shown only where the
+        // spreadsheet computes the same.
+        if (FormulaAgrees(s, k, budget) &&
+            (!StoredNothing(*k.Formula) || judge->Judge(k.Row, k.Col, error) == TUnstoredFormulas::vdKeep))
+          continue;
         k.Kept = changed = true;
         if (StoredNothing(*k.Formula)) unstored.emplace_back(firstRow + k.Row, firstCol + k.Col);
         else keptResults = true;
