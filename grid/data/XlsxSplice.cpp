@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 
+#include "grid/data/XlsxStaleResults.h"
 #include "grid/data/XlsxXml.h"
 #include "grid/data/ZipPackage.h"
 #include "platform/rtl/Exceptions.h"
@@ -634,6 +635,7 @@ class TSplice {
     }
     if (!newSheets.isEmpty()) B.Main->Append(B.SheetsElement, newSheets);
     if (!newRels.isEmpty()) B.RelsXml->Append(0, newRels);
+    if (replace) DropStaleResults(Index, M.Sheets.front().Name);
     DefinedNames(replace ? static_cast<int>(Index) : -1);
     RecalculateOnLoad();
     types.Finish();
@@ -920,6 +922,45 @@ class TSplice {
         return;
       }
     B.Main->Append(0, tag);
+  }
+
+  // The formulas of the other sheets that read sheet Replaced (by its old
+  // name or its new one NewName), or read a sheet that does, lose the
+  // results they stored: those were computed from the old sheet, and a
+  // reader that shows stored results as they are (LibreOffice does by
+  // default, whatever the workbook asks) would show them. Without one, a
+  // reader computes the formula. Every formula of such a sheet loses its
+  // result, as it may read one of the others.
+  void DropStaleResults(size_t Replaced, const QString& NewName) {
+    std::vector<std::string> sheets{B.Sheets[Replaced].Name.toStdString()};
+    if (NewName != B.Sheets[Replaced].Name) sheets.push_back(NewName.toStdString());
+    std::vector<bool> reads(B.Sheets.size()), formulaFree(B.Sheets.size());
+    reads[Replaced] = true;
+    const int definitions = B.Main->Child(0, u"definedNames");
+    for (bool more = true; more;) {
+      more = false;
+      // The defined names that stand for a part of such a sheet.
+      std::vector<std::string> names;
+      if (definitions >= 0)
+        for (const int e : B.Main->Children(definitions, u"definedName")) {
+          const QByteArray inner = B.Main->Inner(e).toUtf8();
+          if (DefinitionReads(std::string_view(inner.constData(), static_cast<size_t>(inner.size())), sheets))
+            names.push_back(B.Main->At(e).Attribute(QStringLiteral("name")).toStdString());
+        }
+      for (size_t k = 0; k < B.Sheets.size(); ++k) {
+        if (reads[k] || formulaFree[k]) continue;
+        const std::string xml = B.Read(B.Sheets[k].Part);
+        if (xml.find(":f") == std::string::npos && xml.find("<f") == std::string::npos) {
+          formulaFree[k] = true;
+          continue;
+        }
+        if (!FormulasRead(xml, sheets, names)) continue;
+        reads[k] = more = true;
+        sheets.push_back(B.Sheets[k].Name.toStdString());
+        std::string dropped;
+        if (DropFormulaResults(xml, dropped)) FBytes[B.Sheets[k].Part] = std::move(dropped);
+      }
+    }
   }
 
   // The names scoped to the sheet replaced (Replaced, -1 for none) go, and

@@ -129,10 +129,13 @@ TEST_F(ExistingWorkbook, TakesTheGridsSheetInPlaceOfOneOrAfterTheLastAsOpenpyxlA
 
     // The other sheets' parts and the rest of the workbook's are the same
     // bytes; only the parts that list sheets, styles, strings and types
-    // change, and the replaced sheet's own go.
+    // change, and the replaced sheet's own go. The sheet whose formulas
+    // read the replaced one ("Formulas" reads "Values") loses the results
+    // LibreOffice stored for them, its formulas staying as they were.
     const auto was = PackageParts(original), is = PackageParts(result);
     ASSERT_FALSE(was.empty());
     for (const auto& [name, part] : was) {
+      if (c.Index == 0 && part.Owner == "1" && name.ends_with(".xml")) continue;
       const bool replacedSheets = part.Owner == std::to_string(c.Index);
       const bool listing = part.Owner == "-" && (name == "[Content_Types].xml" || name.ends_with("workbook.xml") ||
                                                  name.ends_with("workbook.xml.rels") || name.ends_with("styles.xml") ||
@@ -282,7 +285,9 @@ TEST(ExistingWorkbookShapes, BareAndPrefixedWorkbooksTakeTheSheet) {
 // A sheet exported over another leaves none of the replaced sheet's texts
 // in the workbook's shared strings, and marks the workbook to be computed
 // anew when it is opened: a formula of another sheet reading the replaced
-// one then shows what the new sheet holds, not the result stored before.
+// one then shows what the new sheet holds, not the result stored before,
+// also where LibreOffice shows stored results as they are (its default),
+// since those formulas keep none; a sheet that reads none keeps its own.
 TEST(ExistingWorkbookOver, TheReplacedSheetLeavesNoTextsAndOtherSheetsComputeAnew) {
   if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
   if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
@@ -295,6 +300,8 @@ TEST(ExistingWorkbookOver, TheReplacedSheetLeavesNoTextsAndOtherSheetsComputeAne
            "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Data'\n"
            "ws['A1'] = 'secret'; ws['A2'] = 50; ws['B2'] = 'only here'\n"
            "c = wb.create_sheet('Calc'); c['A1'] = 'label'; c['B1'] = '=Data!A2*1.5'; c['B2'] = '=Data!A1'\n"
+           "o = wb.create_sheet('On'); o['A1'] = '=Calc!B1+1'; o['B1'] = '=A1*2'\n"
+           "k = wb.create_sheet('Own'); k['A1'] = 4; k['A2'] = '=A1*2'\n"
            "wb.save(sys.argv[1])",
            made},
           ok);
@@ -323,15 +330,27 @@ TEST(ExistingWorkbookOver, TheReplacedSheetLeavesNoTextsAndOtherSheetsComputeAne
     const std::string workbook = package->Read(static_cast<size_t>(package->Find("xl/workbook.xml")));
     EXPECT_NE(workbook.find("fullCalcOnLoad=\"1\""), std::string::npos) << workbook;
 
-    // LibreOffice computing the workbook as it loads reads the new sheet.
-    const QString computed = dir.filePath(texts ? "computed-texts" : "computed-numbers");
-    ASSERT_TRUE(SofficeConvert({into}, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,2",
-                               computed, true));
-    const QString csv = computed + "/" + QFileInfo(into).completeBaseName() + "-Calc.csv";
-    const auto rows = ParseCsv(QString::fromUtf8(FileBytes(csv)));
-    ASSERT_EQ(rows.size(), 2u) << csv.toStdString();
-    EXPECT_EQ(rows[0], (QStringList{"label", "15"}));
-    EXPECT_EQ(rows[1].value(1), texts ? "new" : "0");  // an empty cell read is 0
+    // LibreOffice reads the new sheet, computing the workbook as it loads
+    // and as it opens it by default.
+    for (const bool recalculate : {true, false}) {
+      SCOPED_TRACE(recalculate ? "computing as it loads" : "as LibreOffice opens it");
+      const QString computed =
+          dir.filePath(QString(texts ? "texts" : "numbers") + (recalculate ? "-computed" : "-opened"));
+      ASSERT_TRUE(SofficeConvert({into},
+                                 "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                                 computed, recalculate));
+      const QString base = computed + "/" + QFileInfo(into).completeBaseName();
+      const auto rows = ParseCsv(QString::fromUtf8(FileBytes(base + "-Calc.csv")));
+      ASSERT_EQ(rows.size(), 2u) << base.toStdString();
+      EXPECT_EQ(rows[0], (QStringList{"label", "15"}));
+      EXPECT_EQ(rows[1].value(1), texts ? "new" : "0");  // an empty cell read is 0
+      EXPECT_EQ(ParseCsv(QString::fromUtf8(FileBytes(base + "-On.csv"))).front(), (QStringList{"16", "32"}));
+      EXPECT_EQ(ParseCsv(QString::fromUtf8(FileBytes(base + "-Own.csv"))).at(1).value(0), "8");
+    }
+    // The sheet that reads none of the others keeps the results it stored.
+    const auto own = ProbeAll(into, true);
+    EXPECT_EQ(own.at("3:A2.value"), "8");
+    EXPECT_EQ(own.count("1:B1.value") ? own.at("1:B1.value") : "", "");
   }
 }
 
