@@ -173,6 +173,50 @@ TEST_F(ExistingWorkbook, TakesTheGridsSheetInPlaceOfOneOrAfterTheLastAsOpenpyxlA
   }
 }
 
+// A sheet of megabytes (its cells' formats and shared texts renumbered as
+// they are copied in pieces) comes into the workbook cell for cell as the
+// grid's own workbook holds it: openpyxl reads the same value, font, fill
+// and number format in every cell of both. With a merged block the texts
+// are the workbook's shared strings, else the cells' own.
+TEST_F(ExistingWorkbook, ALargeSheetGoesInCellForCell) {
+  if (!HaveBooks) GTEST_SKIP() << "python3 with openpyxl and Pillow (python3-openpyxl, python3-pil) is not installed";
+  for (const bool merged : {false, true}) {
+    SCOPED_TRACE(merged ? "shared strings" : "texts in the cells");
+    TKelGrid g;
+    g.SetRows(20000);
+    g.SetCols(4);
+    for (Integer r = 0; r < g.GetRows(); ++r) {
+      g.Cells(r, 0)->SetText(u"<&\"'> " + IntToStr(r));
+      g.Cells(r, 1)->SetText(IntToStr(r * 37 % 1000) + u".5");
+      if (r % 7 == 0) g.Cells(r, 1)->GetFont()->SetStyle(TFontStyles{fsBold});
+      if (r % 5 == 0) g.Cells(r, 2)->SetBackColor(clYellow);
+      if (r % 3 == 0) g.Cells(r, 3)->SetText(u"same text");
+    }
+    if (merged) g.MergeCells(2, 2, 3, 2);
+    const QString alone = Dir->filePath("large-alone.xlsx"), into = Dir->filePath("large-into.xlsx");
+    QFile::remove(alone);
+    QFile::remove(into);
+    ASSERT_TRUE(g.ExportToExcel(alone.toStdU16String())) << StringToUtf8(g.GetExportError());
+    ASSERT_TRUE(QFile::copy(Dir->filePath("openpyxl.xlsx"), into));
+    ASSERT_TRUE(g.ExportToExcel(into.toStdU16String(), u"", nullptr, false, nullptr, true, 1, u""))
+        << StringToUtf8(g.GetExportError());
+    bool ok = false;
+    const QByteArray out = RunTool(Python(),
+                                   {"-c",
+                                    "import sys, openpyxl\n"
+                                    "def cells(path, sheet):\n"
+                                    "  ws = openpyxl.load_workbook(path).worksheets[sheet]\n"
+                                    "  return [(c.value, c.font.b, c.fill.fgColor.rgb, c.number_format)\n"
+                                    "          for row in ws.iter_rows() for c in row]\n"
+                                    "a, b = cells(sys.argv[1], 0), cells(sys.argv[2], 1)\n"
+                                    "print(len(a), sum(x != y for x, y in zip(a, b)) + abs(len(a) - len(b)))",
+                                    alone, into},
+                                   ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(out.trimmed().toStdString(), "80000 0");
+  }
+}
+
 TEST_F(ExistingWorkbook, AFailedExportLeavesTheWorkbookAsItWas) {
   if (!HaveBooks) GTEST_SKIP() << "python3 with openpyxl and Pillow (python3-openpyxl, python3-pil) is not installed";
   const QString file = Dir->filePath("kept.xlsx");
