@@ -376,7 +376,8 @@ bool MayNeedEscape(std::u16string_view T) { return !T.empty() && (T[0] == u'=' |
 // code "@".
 void HoldTextResult(TCellInfo* Cell, const TFormulaRecord* Formula) {
   if (Formula && Formula->Result != rkString) return;
-  if (Cell->GetNumberFormat().empty() && TextGoesOutAsValue(Cell->GetText())) Cell->SetNumberFormat(u"@");
+  const String code = Cell->GetNumberFormat();
+  if ((code.empty() || code == u"General") && TextGoesOutAsValue(Cell->GetText())) Cell->SetNumberFormat(u"@");
 }
 
 // A duration as hours (past 24 when it is longer), minutes and seconds.
@@ -426,6 +427,16 @@ struct TLook {
   String Code16;       // the code as a cell keeps it
   bool Plain = false;  // a code whose numbers the grid's own formats show alike
 };
+
+// Whether a format is the sheet's General one, which shows as many of a
+// number's digits as the cell has room for: such a cell keeps the code
+// (the grid's own cells cut a formula's value to their decimals).
+bool GeneralLook(const TLook& L) {
+  if (L.Number.Kind != nkGeneral) return false;
+  constexpr std::string_view general = "general";
+  return L.Code.empty() || std::equal(L.Code.begin(), L.Code.end(), general.begin(), general.end(),
+                                      [](char A, char B) { return (A | 0x20) == B; });
+}
 
 // Where a sheet puts a cell's text: at the bottom unless its format says
 // otherwise.
@@ -1013,6 +1024,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           if (TCellInfo* cell = s.Cells(r, c)) {
             cell->SetText(String(text));
             if (number) cell->SetAlignment(taRightJustify);
+            // The column's numbers share the record that holds the code.
+            if (number && sheetLook && GeneralLook(look)) cell->SetNumberFormat(u"General");
             if (sheetLook) cell->SetVerAlignment(plainVer);
             if (fresh && !shared) {
               TSharedCellRec* own = TGridStreamIO::SharedRecordOf(*cell);
@@ -1139,6 +1152,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (!handled && !truth && (!look.Plain || wholeDate) && !look.Code16.empty() &&
           (numeric || rec.Kind == ckDate || rec.Kind == ckTime))
         cell->SetNumberFormat(look.Code16);
+      if (!handled && !truth && !withText && !money && sheetLook && GeneralLook(look) &&
+          (rec.Kind == ckNumber || (formula && (numeric || IsFormulaText(entered)))))
+        cell->SetNumberFormat(u"General");
       // A text shows through the code's section for texts ("Total: "@); one
       // that reads as a number or a time keeps being held as a text ("@")
       // rather than its section's words.
