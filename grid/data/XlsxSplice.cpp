@@ -884,7 +884,7 @@ class TSplice {
   void DropStaleResults(size_t Replaced, const QString& NewName) {
     std::vector<std::string> sheets{B.Sheets[Replaced].Name.toStdString()};
     if (NewName != B.Sheets[Replaced].Name) sheets.push_back(NewName.toStdString());
-    std::vector<bool> reads(B.Sheets.size()), formulaFree(B.Sheets.size());
+    std::vector<bool> reads(B.Sheets.size());
     reads[Replaced] = true;
     const int definitions = B.Main->Child(0, u"definedNames");
     for (bool more = true; more;) {
@@ -898,17 +898,13 @@ class TSplice {
             names.push_back(B.Main->At(e).Attribute(QStringLiteral("name")).toStdString());
         }
       for (size_t k = 0; k < B.Sheets.size(); ++k) {
-        if (reads[k] || formulaFree[k]) continue;
-        const std::string xml = B.Read(B.Sheets[k].Part);
-        if (xml.find(":f") == std::string::npos && xml.find("<f") == std::string::npos) {
-          formulaFree[k] = true;
-          continue;
-        }
-        if (!FormulasRead(xml, sheets, names)) continue;
+        if (reads[k]) continue;
+        const std::unique_ptr<QIODevice> stream = B.P.Stream(static_cast<size_t>(B.P.Find(B.Sheets[k].Part)));
+        if (!FormulasRead(*stream, sheets, names)) continue;
         reads[k] = more = true;
         sheets.push_back(B.Sheets[k].Name.toStdString());
         std::string dropped;
-        if (DropFormulaResults(xml, dropped)) FBytes[B.Sheets[k].Part] = std::move(dropped);
+        if (DropFormulaResults(B.Read(B.Sheets[k].Part), dropped)) FBytes[B.Sheets[k].Part] = std::move(dropped);
       }
     }
   }

@@ -1,5 +1,6 @@
 #include "grid/data/XlsxStaleResults.h"
 
+#include <QIODevice>
 #include <algorithm>
 
 namespace kelbox::xlsxexport {
@@ -78,21 +79,29 @@ size_t ElementAt(std::string_view Xml, size_t At, std::string_view Local) {
 }
 
 // Calls Each with the text of every formula element of Xml (entities
-// read, upper case) until it answers true.
+// read, upper case), setting Found and stopping when it answers true;
+// answers where it stopped: the end, or (unless Final, when Xml is all
+// there is) the start of an element not yet whole.
 template <typename F>
-bool AnyFormula(std::string_view Xml, F Each) {
+size_t ScanFormulas(std::string_view Xml, bool Final, F Each, bool& Found) {
+  const size_t whole = Xml.size();
   for (size_t at = Xml.find('<'); at != std::string_view::npos; at = Xml.find('<', at + 1)) {
+    // The tag's name must be whole to tell what it is.
+    if (Xml.find_first_of(" \t\r\n>/", at + 1) == std::string_view::npos) return Final ? whole : at;
     const size_t name = ElementAt(Xml, at, "f");
     if (name == std::string_view::npos) continue;
     const size_t open = Xml.find('>', name);
-    if (open == std::string_view::npos) return false;
+    if (open == std::string_view::npos) return Final ? whole : at;
     if (Xml[open - 1] == '/') continue;
     const size_t close = Xml.find('<', open);
-    if (close == std::string_view::npos) return false;
-    if (Each(UpperText(Unescaped(Xml.substr(open + 1, close - open - 1))))) return true;
+    if (close == std::string_view::npos) return Final ? whole : at;
+    if (Each(UpperText(Unescaped(Xml.substr(open + 1, close - open - 1))))) {
+      Found = true;
+      return whole;
+    }
     at = close;
   }
-  return false;
+  return whole;
 }
 
 std::vector<std::string> UpperAll(const std::vector<std::string>& Names) {
@@ -103,12 +112,25 @@ std::vector<std::string> UpperAll(const std::vector<std::string>& Names) {
 
 }  // namespace
 
-bool FormulasRead(std::string_view Xml, const std::vector<std::string>& Sheets, const std::vector<std::string>& Names) {
+bool FormulasRead(QIODevice& In, const std::vector<std::string>& Sheets, const std::vector<std::string>& Names) {
   const std::vector<std::string> sheets = UpperAll(Sheets), names = UpperAll(Names);
-  return AnyFormula(Xml, [&](const std::string& F) {
+  const auto reads = [&](const std::string& F) {
     return std::any_of(sheets.begin(), sheets.end(), [&](const std::string& S) { return NamesSheet(F, S); }) ||
            std::any_of(names.begin(), names.end(), [&](const std::string& N) { return NamesWord(F, N); });
-  });
+  };
+  constexpr qint64 chunk = qint64{1} << 20;
+  std::string text;
+  for (bool found = false;;) {
+    const size_t had = text.size();
+    text.resize(had + static_cast<size_t>(chunk));
+    const qint64 n = In.read(text.data() + had, chunk);
+    if (n < 0) return true;
+    text.resize(had + static_cast<size_t>(n));
+    const size_t stop = ScanFormulas(text, n == 0, reads, found);
+    if (found) return true;
+    if (n == 0) return false;
+    text.erase(0, stop);
+  }
 }
 
 bool DefinitionReads(std::string_view Xml, const std::vector<std::string>& Sheets) {

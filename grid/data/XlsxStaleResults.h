@@ -8,12 +8,16 @@
 #include <string_view>
 #include <vector>
 
+class QIODevice;
+
 namespace kelbox::xlsxexport {
 
-// Whether the formulas of the worksheet XML Xml name any of Sheets (sheet
-// names, as a formula writes them: Sheet1!A1, 'My sheet'!A1) or of Names
-// (defined names, as a word); both compared without regard to case.
-bool FormulasRead(std::string_view Xml, const std::vector<std::string>& Sheets, const std::vector<std::string>& Names);
+// Whether the formulas of the worksheet XML read from In name any of
+// Sheets (sheet names, as a formula writes them: Sheet1!A1, 'My sheet'!A1)
+// or of Names (defined names, as a word); both compared without regard to
+// case. The sheet is read a piece at a time; one that cannot be read
+// counts as reading them.
+bool FormulasRead(QIODevice& In, const std::vector<std::string>& Sheets, const std::vector<std::string>& Names);
 
 // Whether the text of a defined name (XML, entities kept) names any of
 // Sheets.
