@@ -212,7 +212,7 @@ void BM_ExportIntoWorkbook(benchmark::State& state) {
       if (!small.ExportToExcel(book.toStdU16String(), u"", nullptr, false, nullptr, true, sheet, u""))
         state.SkipWithError(StringToUtf8(small.GetExportError()).c_str());
   }
-  double newS = 0, intoS = 0;
+  double newS = 0, intoS = 0, newCpu = 0, intoCpu = 0;
   long long newPeakKb = 0, intoPeakKb = 0;
   for (auto _ : state) {
     const QString fresh = dir.filePath("new.xlsx"), into = dir.filePath("into.xlsx");
@@ -221,16 +221,20 @@ void BM_ExportIntoWorkbook(benchmark::State& state) {
     QFile::copy(book, into);
     ResetPeak();
     long long base = StatusKb("VmRSS");
+    const double c0 = CpuSeconds();
     auto t0 = Clock::now();
     if (!grid.ExportToExcel(fresh.toStdU16String())) state.SkipWithError(StringToUtf8(grid.GetExportError()).c_str());
     auto t1 = Clock::now();
+    newCpu += CpuSeconds() - c0;
     newPeakKb = StatusKb("VmHWM") - base;
     ResetPeak();
     base = StatusKb("VmRSS");
+    const double c2 = CpuSeconds();
     auto t2 = Clock::now();
     if (!grid.ExportToExcel(into.toStdU16String(), u"", nullptr, false, nullptr, true, 0, u""))
       state.SkipWithError(StringToUtf8(grid.GetExportError()).c_str());
     auto t3 = Clock::now();
+    intoCpu += CpuSeconds() - c2;
     intoPeakKb = StatusKb("VmHWM") - base;
     newS += Seconds(t0, t1);
     intoS += Seconds(t2, t3);
@@ -239,12 +243,15 @@ void BM_ExportIntoWorkbook(benchmark::State& state) {
   state.counters["new_s"] = newS / it;
   state.counters["into_s"] = intoS / it;
   state.counters["into_vs_new"] = intoS / newS;  // goal: at most 1.5
+  state.counters["into_vs_new_cpu"] = intoCpu / newCpu;
   state.counters["new_peak_MiB"] = newPeakKb / 1024.0;
   state.counters["into_peak_MiB"] = intoPeakKb / 1024.0;
   std::printf(
       "\ninto a workbook %.3f s vs into a new file %.3f s: %.2fx (goal <= 1.5)\n"
+      "CPU time: into a workbook %.3f s vs into a new file %.3f s: %.2fx\n"
       "grid %.1f MiB; peak above it: into a workbook %.1f MiB, into a new file %.1f MiB\n",
-      intoS / it, newS / it, intoS / newS, gridKb / 1024.0, intoPeakKb / 1024.0, newPeakKb / 1024.0);
+      intoS / it, newS / it, intoS / newS, intoCpu / it, newCpu / it, intoCpu / newCpu, gridKb / 1024.0,
+      intoPeakKb / 1024.0, newPeakKb / 1024.0);
 }
 BENCHMARK(BM_ExportIntoWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
