@@ -346,6 +346,9 @@ TEST(ExistingWorkbookOver, TheReplacedSheetLeavesNoTextsAndOtherSheetsComputeAne
            "c = wb.create_sheet('Calc'); c['A1'] = 'label'; c['B1'] = '=Data!A2*1.5'; c['B2'] = '=Data!A1'\n"
            "o = wb.create_sheet('On'); o['A1'] = '=Calc!B1+1'; o['B1'] = '=A1*2'\n"
            "k = wb.create_sheet('Own'); k['A1'] = 4; k['A2'] = '=A1*2'\n"
+           "from openpyxl.workbook.defined_name import DefinedName\n"
+           "wb.defined_names.append(DefinedName('Rate', attr_text='Data!$A$2'))\n"
+           "n = wb.create_sheet('Named'); n['A1'] = '=Rate*3'\n"
            "f = wb.create_sheet('Far')\n"
            "for r in range(1, 30001): f.cell(r, 1, 'a text that fills the sheet %d' % r)\n"
            "f['B30000'] = '=Data!A2*2'\n"
@@ -393,7 +396,9 @@ TEST(ExistingWorkbookOver, TheReplacedSheetLeavesNoTextsAndOtherSheetsComputeAne
       EXPECT_EQ(rows[1].value(1), texts ? "new" : "0");  // an empty cell read is 0
       EXPECT_EQ(ParseCsv(QString::fromUtf8(FileBytes(base + "-On.csv"))).front(), (QStringList{"16", "32"}));
       EXPECT_EQ(ParseCsv(QString::fromUtf8(FileBytes(base + "-Own.csv"))).at(1).value(0), "8");
-      // A formula past the first megabyte of its sheet.
+      // A formula reading the sheet through a defined name, and one past
+      // the first megabyte of its sheet.
+      EXPECT_EQ(ParseCsv(QString::fromUtf8(FileBytes(base + "-Named.csv"))).front().value(0), "30");
       EXPECT_EQ(ParseCsv(QString::fromUtf8(FileBytes(base + "-Far.csv"))).back().value(1), "20");
     }
     // The sheet that reads none of the others keeps the results it stored.
