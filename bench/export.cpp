@@ -3,11 +3,13 @@
 // writing the same values and formats in the same run. Counters: export /
 // raw (1.0: as fast as the library alone; goal at most 1.25) and the peak
 // resident memory of the export against the grid's own (goal: the grid plus
-// 64 MiB), read from the kernel's high-water mark after resetting it.
+// 64 MiB), read from the kernel's high-water mark after resetting it. And
+// the same export into a workbook that exists, beside one into a new file.
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -187,5 +189,70 @@ void BM_Export(benchmark::State& state) {
       peakKb / 1024.0, rawPeakKb / 1024.0);
 }
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same sheet exported into a workbook the user has (three small sheets,
+// the first of which it replaces) beside an export into a new file, in the
+// same run. Counter: into /
+// new (goal: at most 1.5), and the peak memory of each above the grid.
+void BM_ExportIntoWorkbook(benchmark::State& state) {
+  const long long before = StatusKb("VmRSS");
+  TKelGrid grid;
+  Fill(grid);
+  const long long gridKb = StatusKb("VmRSS") - before;
+  QTemporaryDir dir;
+  // The workbook: three sheets of a few cells.
+  const QString book = dir.filePath("book.xlsx");
+  {
+    TKelGrid small;
+    small.SetRows(3);
+    small.SetCols(3);
+    small.Cells(0, 0)->SetText(u"kept");
+    small.Cells(1, 1)->SetText(u"42");
+    for (Integer sheet = 0; sheet < 3; ++sheet)
+      if (!small.ExportToExcel(book.toStdU16String(), u"", nullptr, false, nullptr, true, sheet, u""))
+        state.SkipWithError(StringToUtf8(small.GetExportError()).c_str());
+  }
+  double newS = 0, intoS = 0, newCpu = 0, intoCpu = 0;
+  long long newPeakKb = 0, intoPeakKb = 0;
+  for (auto _ : state) {
+    const QString fresh = dir.filePath("new.xlsx"), into = dir.filePath("into.xlsx");
+    QFile::remove(fresh);
+    QFile::remove(into);
+    QFile::copy(book, into);
+    ResetPeak();
+    long long base = StatusKb("VmRSS");
+    const double c0 = CpuSeconds();
+    auto t0 = Clock::now();
+    if (!grid.ExportToExcel(fresh.toStdU16String())) state.SkipWithError(StringToUtf8(grid.GetExportError()).c_str());
+    auto t1 = Clock::now();
+    newCpu += CpuSeconds() - c0;
+    newPeakKb = StatusKb("VmHWM") - base;
+    ResetPeak();
+    base = StatusKb("VmRSS");
+    const double c2 = CpuSeconds();
+    auto t2 = Clock::now();
+    if (!grid.ExportToExcel(into.toStdU16String(), u"", nullptr, false, nullptr, true, 0, u""))
+      state.SkipWithError(StringToUtf8(grid.GetExportError()).c_str());
+    auto t3 = Clock::now();
+    intoCpu += CpuSeconds() - c2;
+    intoPeakKb = StatusKb("VmHWM") - base;
+    newS += Seconds(t0, t1);
+    intoS += Seconds(t2, t3);
+  }
+  const double it = static_cast<double>(state.iterations());
+  state.counters["new_s"] = newS / it;
+  state.counters["into_s"] = intoS / it;
+  state.counters["into_vs_new"] = intoS / newS;  // goal: at most 1.5
+  state.counters["into_vs_new_cpu"] = intoCpu / newCpu;
+  state.counters["new_peak_MiB"] = newPeakKb / 1024.0;
+  state.counters["into_peak_MiB"] = intoPeakKb / 1024.0;
+  std::printf(
+      "\ninto a workbook %.3f s vs into a new file %.3f s: %.2fx (goal <= 1.5)\n"
+      "CPU time: into a workbook %.3f s vs into a new file %.3f s: %.2fx\n"
+      "grid %.1f MiB; peak above it: into a workbook %.1f MiB, into a new file %.1f MiB\n",
+      intoS / it, newS / it, intoS / newS, intoCpu / it, newCpu / it, intoCpu / newCpu, gridKb / 1024.0,
+      intoPeakKb / 1024.0, newPeakKb / 1024.0);
+}
+BENCHMARK(BM_ExportIntoWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

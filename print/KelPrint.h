@@ -334,7 +334,8 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   // on the screen, decided from the screen's measure of the cell's font, and
   // as '#' filling Device where it does not; any other text as it is.
   String PrintedNumberText(TCanvas* Canvas, TValueType ValueType, TCellType CellType, const String& Text,
-                           const TNumberBox& Source, const TNumberBox& Device, Boolean Coded = false);
+                           const TNumberBox& Source, const TNumberBox& Device, Boolean Coded = false,
+                           Boolean General = false);
   TRect GetTextRect(TCanvas* Canvas, const String& Text, const TRect& Rect, TAlignment Align, TVerAlignment VerAlign,
                     Integer Angle);
   void DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Integer SrcTop, Integer DestLeft,

@@ -42,7 +42,8 @@ struct TKelPrint::TCellPrint {
   TColor FillColor = clWhite;
   TValueType ValueType = vtString;
   TCellType CellType = ctEdit;
-  Boolean Coded = false;  // its value shown through its number format code
+  Boolean Coded = false;    // its value shown through its number format code
+  Boolean General = false;  // ... a sheet's General format
   AnsiChar PasswordChar = 0;
   Boolean Money = false;  // ruled money digits
 
@@ -277,7 +278,7 @@ void TKelPrint::PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, Str
     Text = PrintedNumberText(
         Canvas, C.ValueType, C.CellType, Text, TNumberBox{T.Right - T.Left, T.Bottom - T.Top, 0, true, space},
         TNumberBox{d.Right - d.Left, d.Bottom - d.Top, 0, true, SaturateInt32(RoundHalfAway(space * C.ScaleY))},
-        C.Coded);
+        C.Coded, C.General);
     if (C.Cell != nullptr)
       DrawVerticalText(space, Canvas, C.Cell, T, Text, HA, VA, C.DestLeft, C.DestTop, C.ScaleX, C.ScaleY);
     else DrawEmptyCellVerticalText(space, Canvas, T, Text, HA, VA, C.DestLeft, C.DestTop, C.ScaleX, C.ScaleY);
@@ -292,12 +293,12 @@ void TKelPrint::PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, Str
   T = C.ToDevice(T);
   if (Shrink) {
     ShrinkFontToWidth(Canvas, Text, T);
-    if (!C.Money) Text = NumberTextToFit(Canvas, C.ValueType, Text, T.Right - T.Left, C.CellType, C.Coded);
+    if (!C.Money) Text = NumberTextToFit(Canvas, C.ValueType, Text, T.Right - T.Left, C.CellType, C.Coded, C.General);
     Angle = 0;
   } else if (!C.Money) {
     Text = PrintedNumberText(Canvas, C.ValueType, C.CellType, Text,
                              TNumberBox{source.Right - source.Left, source.Bottom - source.Top, Angle},
-                             TNumberBox{T.Right - T.Left, T.Bottom - T.Top, Angle}, C.Coded);
+                             TNumberBox{T.Right - T.Left, T.Bottom - T.Top, Angle}, C.Coded, C.General);
   }
   TRect at = GetTextRect(Canvas, Text, T, HA, VA, Angle);
   // The clip reaches one device pixel further on each side.
@@ -398,6 +399,7 @@ void TKelPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Inte
   C.ValueType = Cell->GetValueType();
   C.CellType = Cell->GetCellType();
   C.Coded = CellShowsValueThroughCode(*Cell);
+  C.General = CellShowsGeneral(*Cell);
   C.PasswordChar = Cell->GetPasswordChar();
   const Boolean showLine = CellShowCurrencyLine(row, col, data);
   C.Money = (C.ValueType == vtCurrency && showLine) || C.ValueType == vtChineseCurrency;

@@ -43,12 +43,18 @@ void TKelPrint::AddEmptyCellPassWord(TKelColumn* Column, String& Text) {
 }
 
 String TKelPrint::PrintedNumberText(TCanvas* Canvas, TValueType ValueType, TCellType CellType, const String& Text,
-                                    const TNumberBox& Source, const TNumberBox& Device, Boolean Coded) {
+                                    const TNumberBox& Source, const TNumberBox& Device, Boolean Coded,
+                                    Boolean General) {
   if (!IsNumberText(ValueType, Text, CellType, Coded)) return Text;
   // Print pixels hold the grid's print zoom; the screen's measure is taken
   // at the font's own size and scaled by it.
   const Integer zoom = FKelGrid ? FKelGrid->GetPrintZoom() : FPrintZoom;
-  if (NumberFits(FShownFont, Text, Source, zoom / 100.0)) return Text;
+  const auto fits = [&](const String& S) { return NumberFits(FShownFont, S, Source, zoom / 100.0); };
+  if (fits(Text)) return Text;
+  // A sheet's General number shows the digits that fit, as on the screen.
+  double value = 0;
+  if (General && TryStrToFloat(Text, value))
+    if (const String fitted = GeneralNumberToFit(value, fits); !fitted.empty()) return fitted;
   return NumberMarks(Canvas, Device);
 }
 

@@ -43,8 +43,9 @@ class TWrapClip {
 // or grows with its text. A cell object and a bare position differ only in
 // where their text, rectangle and automatic height come from.
 void DrawWrappedText(TKelPrint& Print, TPrintCellData* Data, TCanvas* Canvas, Integer Row, Integer Col,
-                     TValueType ValueType, TCellType CellType, Boolean Coded, String Text, TRect R, Boolean AutoHeight,
-                     Integer SrcLeft, Integer SrcTop, Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY) {
+                     TValueType ValueType, TCellType CellType, Boolean Coded, Boolean General, String Text, TRect R,
+                     Boolean AutoHeight, Integer SrcLeft, Integer SrcTop, Integer DestLeft, Integer DestTop,
+                     double ScaleX, double ScaleY) {
   R.Left += Print.ZoomValue(Print.CellTextLMargin(Row, Col, Data));
   R.Right -= Print.ZoomValue(Print.CellTextRMargin(Row, Col, Data));
   R.Top += Print.ZoomValue(Print.CellTextTMargin(Row, Col, Data));
@@ -54,7 +55,7 @@ void DrawWrappedText(TKelPrint& Print, TPrintCellData* Data, TCanvas* Canvas, In
           WrapToDevice(R.Right, SrcLeft, ScaleX, DestLeft), WrapToDevice(R.Bottom, SrcTop, ScaleY, DestTop)};
   // A number is never broken into lines.
   Text = Print.PrintedNumberText(Canvas, ValueType, CellType, Text, TNumberBox{R.Right - R.Left, R.Bottom - R.Top},
-                                 TNumberBox{d.Right - d.Left, d.Bottom - d.Top}, Coded);
+                                 TNumberBox{d.Right - d.Left, d.Bottom - d.Top}, Coded, General);
 
   TAlignment ha = Print.CellHorAlignment(Row, Col, Data);
   TVerAlignment va = Print.CellVerAlignment(Row, Col, Data);
@@ -133,8 +134,8 @@ void TKelPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, 
     if (Cell->GetPasswordChar() != 0) AddPassWord(Cell, text);
   }
   DrawWrappedText(*this, data, Canvas, row, col, Cell->GetValueType(), Cell->GetCellType(),
-                  CellShowsValueThroughCode(*Cell), text, Cell->GetPrintRect(), Cell->GetAutoHeight(), SrcLeft, SrcTop,
-                  DestLeft, DestTop, ScaleX, ScaleY);
+                  CellShowsValueThroughCode(*Cell), CellShowsGeneral(*Cell), text, Cell->GetPrintRect(),
+                  Cell->GetAutoHeight(), SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY);
 }
 
 void TKelPrint::DrawEmptyCellAutoText(TCanvas* Canvas, Integer Row, Integer Col, TKelColumn* Column, const String& Text,
@@ -142,7 +143,7 @@ void TKelPrint::DrawEmptyCellAutoText(TCanvas* Canvas, Integer Row, Integer Col,
                                       Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY) {
   if (!Canvas || !FKelGrid) return;
   DrawWrappedText(*this, FCellData.get(), Canvas, Row, Col, Column ? Column->GetValueType() : vtString,
-                  Column ? Column->GetCellType() : ctEdit, false, Text, Rect, Column && Column->GetAutoHeight(),
+                  Column ? Column->GetCellType() : ctEdit, false, false, Text, Rect, Column && Column->GetAutoHeight(),
                   SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY);
 }
 

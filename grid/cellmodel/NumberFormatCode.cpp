@@ -835,4 +835,11 @@ bool CellShowsValueThroughCode(const TCellInfo& Cell) {
   return code && CodeValue(*code, text, v);
 }
 
+bool CellShowsGeneral(const TCellInfo& Cell) {
+  String text;
+  const String* code = CellCodeAndText(Cell, text);
+  double v = 0;
+  return code && CompareText(*code, u"General") == 0 && CodeValue(*code, text, v);
+}
+
 }  // namespace kelbox

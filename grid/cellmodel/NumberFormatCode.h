@@ -55,4 +55,8 @@ KELBOX_API bool CellCodeColor(const TCellInfo& Cell, TColor& Color);
 // through its number format code, rather than a text or no code at all.
 KELBOX_API bool CellShowsValueThroughCode(const TCellInfo& Cell);
 
+// Whether that code is a sheet's General format, which shows as many of a
+// number's digits as the cell has room for.
+KELBOX_API bool CellShowsGeneral(const TCellInfo& Cell);
+
 }  // namespace kelbox

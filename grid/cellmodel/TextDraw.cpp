@@ -168,16 +168,67 @@ String NumberMarks(TCanvas* Canvas, const TNumberBox& Box) {
   return String(static_cast<size_t>(std::clamp(std::floor(marks), 1.0, double(LongTextLine))), u'#');
 }
 
+String GeneralNumberToFit(double V, const std::function<bool(const String&)>& Fits) {
+  if (!std::isfinite(V)) return String();
+  const String full = FloatToStr(V);
+  if (Fits(full)) return full;
+  // Fewer decimals, while the number keeps a digit that is not zero.
+  const size_t point = full.find(u'.');
+  if (full.find(u'E') == String::npos && point != String::npos) {
+    for (auto decimals = static_cast<int32_t>(full.size() - point - 2); decimals >= 0; --decimals) {
+      String s = FloatToStrF(V, ffFixed, 15, decimals);
+      if (s.find(u'.') != String::npos) {
+        while (s.back() == u'0') s.pop_back();
+        if (s.back() == u'.') s.pop_back();
+      }
+      if (s.find_first_of(u"123456789") == String::npos) break;
+      if (Fits(s)) return s;
+    }
+  }
+  // The scientific form with fewer and fewer digits.
+  for (int32_t digits = 15; digits >= 1; --digits) {
+    String s = FloatToStrF(V, ffExponent, digits, 2);
+    const size_t e = s.find(u'E');
+    if (e == String::npos) return String();
+    String mantissa = s.substr(0, e);
+    if (mantissa.find(u'.') != String::npos) {
+      while (mantissa.back() == u'0') mantissa.pop_back();
+      if (mantissa.back() == u'.') mantissa.pop_back();
+    }
+    s = mantissa + s.substr(e);
+    if (Fits(s)) return s;
+  }
+  return String();
+}
+
+namespace {
+
+// A General number that does not fit as Text: fewer digits where they fit.
+String FittedGeneral(const String& Text, const std::function<bool(const String&)>& Fits) {
+  double v = 0;
+  return TryStrToFloat(Text, v) ? GeneralNumberToFit(v, Fits) : String();
+}
+
+}  // namespace
+
 String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Box,
-                       TCellType CellType, bool Coded) {
+                       TCellType CellType, bool Coded, bool General) {
   if (!Canvas || !IsNumberText(ValueType, Text, CellType, Coded) || NumberFits(*Canvas->GetFont(), Text, Box))
     return Text;
+  if (General) {
+    const String fitted = FittedGeneral(Text, [&](const String& S) { return NumberFits(*Canvas->GetFont(), S, Box); });
+    if (!fitted.empty()) return fitted;
+  }
   return NumberMarks(Canvas, Box);
 }
 
 String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width, TCellType CellType,
-                       bool Coded) {
+                       bool Coded, bool General) {
   if (!IsNumberText(ValueType, Text, CellType, Coded) || CanvasTextWidth(Canvas, Text) <= Width) return Text;
+  if (General) {
+    const String fitted = FittedGeneral(Text, [&](const String& S) { return CanvasTextWidth(Canvas, S) <= Width; });
+    if (!fitted.empty()) return fitted;
+  }
   return NumberMarks(Canvas, TNumberBox{Width, 0});
 }
 

@@ -5,6 +5,8 @@
 // rotated-box arithmetic for cells whose text has an angle.
 #pragma once
 
+#include <functional>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -49,13 +51,19 @@ KELBOX_API bool NumberFits(const TFont& Font, const String& Text, const TNumberB
 // The '#' marks that fill Box on Canvas along the text's direction (at
 // least one), in Canvas's units.
 KELBOX_API String NumberMarks(TCanvas* Canvas, const TNumberBox& Box);
+// Number V as a sheet's General format shows it where Fits tells whether
+// a text fits: as many significant digits as fit, up to the fifteen of
+// FloatToStr, rounded, and in the scientific form where its whole digits
+// do not fit; empty when no form fits.
+KELBOX_API String GeneralNumberToFit(double V, const std::function<bool(const String&)>& Fits);
 // What a cell of ValueType shows of Text in Box on Canvas, decided with the
-// canvas's font.
+// canvas's font. A number shown in a sheet's General format (General)
+// shows fewer digits where all do not fit, before it shows marks.
 KELBOX_API String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Box,
-                                  TCellType CellType = ctEdit, bool Coded = false);
+                                  TCellType CellType = ctEdit, bool Coded = false, bool General = false);
 // The same for a line measured on Canvas as it is (a font shrunk to fit).
 KELBOX_API String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width,
-                                  TCellType CellType = ctEdit, bool Coded = false);
+                                  TCellType CellType = ctEdit, bool Coded = false, bool General = false);
 KELBOX_API Integer CanvasTextHeight(TCanvas* Canvas, const String& Text);
 // A new font handle for text at Angle whole degrees counter-clockwise; the
 // caller selects and deletes it.

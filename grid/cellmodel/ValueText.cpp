@@ -137,6 +137,11 @@ bool NumberShowsOtherwise(const String& Text) {
   if (!Text.empty() && (Text.front() <= u' ' || Text.back() <= u' ' || Text.front() == u'+')) return true;
   size_t at = 0;
   while (at < Text.size() && Text[at] <= u' ') ++at;
+  // A minus before nothing but zeros: the number is 0, which shows none.
+  if (at < Text.size() && Text[at] == u'-') {
+    double v = 0;
+    if (TextAsNumber(Text, v) && v == 0) return true;
+  }
   if (at < Text.size() && (Text[at] == u'+' || Text[at] == u'-')) ++at;
   const bool leadingZero = at + 1 < Text.size() && Text[at] == u'0' && Text[at + 1] >= u'0' && Text[at + 1] <= u'9';
   if (leadingZero) return true;

@@ -22,8 +22,9 @@ KELBOX_API bool TextAsNumber(const String& Text, double& Value);
 // Whether a number would not show Text as it is written: leading zeros
 // ("007"), an exponent other than the one the grid writes for a number
 // too large or small for plain digits ("1e5", where "6.02E23" is a
-// number's own), blanks around it (" 42") or a plus sign ("+1"). Such a
-// text in a text cell stays a text, though TextAsNumber reads it.
+// number's own), blanks around it (" 42"), a plus sign ("+1") or a minus
+// before a zero ("-0"). Such a text in a text cell stays a text, though
+// TextAsNumber reads it.
 KELBOX_API bool NumberShowsOtherwise(const String& Text);
 
 // Whether Text is a time of day or duration ("13:45:30", "36:00:00") or a

@@ -112,7 +112,7 @@ Boolean TCustomKelGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRe
   const TRect clip = t;
   // A number is never broken into lines.
   text = NumberTextToFit(Canvas, Cell->GetValueType(), text, TNumberBox{t.Width(), t.Height()}, Cell->GetCellType(),
-                         CellShowsValueThroughCode(*Cell));
+                         CellShowsValueThroughCode(*Cell), CellShowsGeneral(*Cell));
 
   TAlignment h = Cell->GetAlignment();
   TVerAlignment v = Cell->GetVerAlignment();

@@ -95,8 +95,8 @@ struct TPart {
 
 class TTranslator {
  public:
-  TTranslator(TCustomKelGrid& Grid, String Source, const TFormulaSheet& Sheet)
-      : G(Grid), Src(std::move(Source)), S(Sheet) {}
+  TTranslator(TCustomKelGrid& Grid, String Source, const TFormulaSheet& Sheet, bool WantErrors)
+      : G(Grid), Src(std::move(Source)), S(Sheet), FWantErrors(WantErrors) {}
 
   bool Run(Boolean TextResult, std::string& Out) {
     // Far past the spreadsheet's length it cannot come out short enough.
@@ -258,6 +258,7 @@ class TTranslator {
             Out.Type = TType::Empty;
             Out.Value = EmptyText ? Variant(String()) : Variant(0);
             return true;
+          case TFormulaCell::Error: SheetFails(StringToUtf8(c.Str)); return false;
           default: return false;
         }
       }
@@ -305,8 +306,9 @@ class TTranslator {
         Variant v;
         if (ZeroAsText(*p)) return false;
         if (Resolve(p->Type, true) == TType::Num && (!ValueOf(*p, v) || !PlainNumberText(v))) return false;
-        // The grid joins a blank text or a lone "-" as an empty one.
-        if (p->Type == TType::Text) {
+        // The grid joins a blank text or a lone "-" with "+" as an empty
+        // one ("&" joins it as it is).
+        if (p->Type == TType::Text && Op == '+') {
           if (!ValueOf(*p, v)) return false;
           const String text = v.AsString(), trimmed = Trim(text);
           if (!text.empty() && (trimmed.empty() || trimmed == u"-")) return false;
@@ -340,6 +342,12 @@ class TTranslator {
         return true;
       case '*':
       case '/':
+        if (Op == '/' && FWantErrors) {
+          // The spreadsheet fails here, and the grid too: the formula
+          // still keeps its form.
+          Variant d;
+          if (ValueOf(R, d) && kelexp::Num(d) == 0) SheetFails("#DIV/0!");
+        }
         Out.Level = lvMul;
         Out.Text = Wrap(L, L.Level < lvMul) + Op + Wrap(R, R.Level <= lvMul);
         return true;
@@ -385,12 +393,14 @@ class TTranslator {
     bool counted = false;
     for (Integer r = t.Row1; r <= std::min(t.Row2, G.GetRows() - 1); ++r)
       for (Integer c = t.Col1; c <= std::min(t.Col2, G.GetCols() - 1); ++c) {
-        switch (Cell(r, c).Kind) {
+        const TFormulaCell cell = Cell(r, c);
+        switch (cell.Kind) {
           case TFormulaCell::Skip:
           case TFormulaCell::Covered: break;
           case TFormulaCell::Empty: Out.RangeEmpty = counted = true; break;
           case TFormulaCell::Text: Out.RangeText = counted = true; break;
           case TFormulaCell::Number: counted = true; break;
+          case TFormulaCell::Error: SheetFails(StringToUtf8(cell.Str)); return false;
           default: return false;
         }
       }
@@ -450,7 +460,10 @@ class TTranslator {
         whole.Hi = Hi;
         if (!ValueOf(whole, result)) return false;
       }
-      if (!f->Domain(values, result)) return false;
+      if (!f->Domain(values, result)) {
+        if (const char* error = sheetfunctions::SheetErrorOutsideDomain(*f, values)) SheetFails(error);
+        return false;
+      }
     }
     Out.Type = f->Result;
     Out.Level = lvAtom;
@@ -472,21 +485,38 @@ class TTranslator {
     return true;
   }
 
+  // The first error the spreadsheet meets computing the formula, in its
+  // order (left to right, arguments before their call).
+  void SheetFails(const std::string& Error) {
+    if (FSheetError.empty()) FSheetError = Error;
+  }
+
+ public:
+  const std::string& SheetError() const { return FSheetError; }
+
+ private:
   TCustomKelGrid& G;
   const String Src;
   const TFormulaSheet& S;
   std::vector<TFormulaTok> T;
   std::optional<TFormulaCutter> Cut;
   bool EmptyText = false;
+  // Whether errors are looked for also where the formula keeps its form,
+  // and the first one found.
+  const bool FWantErrors;
+  std::string FSheetError;
 };
 
 }  // namespace
 
 bool SpreadsheetFormula(TCustomKelGrid& Grid, const String& Formula, Boolean TextResult, const TFormulaSheet& Sheet,
-                        std::string& Out) {
+                        std::string& Out, std::string* SheetError) {
+  if (SheetError) SheetError->clear();
   if (!IsFormulaText(Formula)) return false;
-  TTranslator translator(Grid, Formula.substr(1), Sheet);
-  return translator.Run(TextResult, Out);
+  TTranslator translator(Grid, Formula.substr(1), Sheet, SheetError != nullptr);
+  const bool ok = translator.Run(TextResult, Out);
+  if (SheetError) *SheetError = translator.SheetError();
+  return ok;
 }
 
 }  // namespace kelbox::xlsxexport

@@ -31,6 +31,7 @@ struct TFormulaCell {
     Empty,
     Number,
     Text,
+    Error,  // an error value on the sheet (Str), which every formula reading it gives
   };
   TFormulaCell() = default;
   explicit TFormulaCell(TKind K, double V = 0, String S = String(), bool C = false)
@@ -53,8 +54,12 @@ struct TFormulaSheet {
 
 // The spreadsheet form (UTF-8, without "=") of Formula (the grid's text,
 // with its "="), whose value in the grid is a text when TextResult; false
-// when the formula has none and its value goes out instead.
+// when the formula has none and its value goes out instead. SheetError,
+// when given, gets the error value the spreadsheet surely computes for the
+// formula (a division by zero, a function outside its domain, a cell
+// holding an error), found before anything else stopped the reading;
+// empty when none is known.
 bool SpreadsheetFormula(TCustomKelGrid& Grid, const String& Formula, Boolean TextResult, const TFormulaSheet& Sheet,
-                        std::string& Out);
+                        std::string& Out, std::string* SheetError = nullptr);
 
 }  // namespace kelbox::xlsxexport

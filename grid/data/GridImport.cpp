@@ -25,6 +25,7 @@
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridContent.h"
 #include "grid/data/GridImportBook.h"
+#include "grid/data/ImportFormulaResults.h"
 #include "grid/data/GridJobPacing.h"
 #include "grid/data/ImportLinks.h"
 #include "grid/data/ImportLookLosses.h"
@@ -377,7 +378,8 @@ bool MayNeedEscape(std::u16string_view T) { return !T.empty() && (T[0] == u'=' |
 // code "@".
 void HoldTextResult(TCellInfo* Cell, const TFormulaRecord* Formula) {
   if (Formula && Formula->Result != rkString) return;
-  if (Cell->GetNumberFormat().empty() && TextGoesOutAsValue(Cell->GetText())) Cell->SetNumberFormat(u"@");
+  const String code = Cell->GetNumberFormat();
+  if ((code.empty() || code == u"General") && TextGoesOutAsValue(Cell->GetText())) Cell->SetNumberFormat(u"@");
 }
 
 // A duration as hours (past 24 when it is longer), minutes and seconds.
@@ -430,6 +432,16 @@ struct TLook {
   String Code16;       // the code as a cell keeps it
   bool Plain = false;  // a code whose numbers the grid's own formats show alike
 };
+
+// Whether a format is the sheet's General one, which shows as many of a
+// number's digits as the cell has room for: such a cell keeps the code
+// (the grid's own cells cut a formula's value to their decimals).
+bool GeneralLook(const TLook& L) {
+  if (L.Number.Kind != nkGeneral) return false;
+  constexpr std::string_view general = "general";
+  return L.Code.empty() || std::equal(L.Code.begin(), L.Code.end(), general.begin(), general.end(),
+                                      [](char A, char B) { return (A | 0x20) == B; });
+}
 
 // Where a sheet puts a cell's text: at the bottom unless its format says
 // otherwise.
@@ -774,8 +786,9 @@ bool FormulaAgrees(TCustomKelGrid& S, const TFormulaCheck& Check, int64_t& Budge
   const TFormulaRecord& f = *Check.Formula;
   const bool failed = S.FormulaHasError(Check.Row, Check.Col);
   const Variant value = S.Cells(Check.Row, Check.Col)->GetFormulaValue();
-  // Without a stored result the grid's is taken, unless it joined a text
-  // (a date the grid holds as one) where the sheet computes a number.
+  // Without a stored result the grid's is looked at further, unless it
+  // joined a text (a date the grid holds as one) where the sheet computes a
+  // number.
   if (StoredNothing(f)) return failed || !value.IsString() || !ComputesNumbers(f.Text);
   switch (f.Result) {
     case rkString:
@@ -1081,6 +1094,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           if (TCellInfo* cell = s.Cells(r, c)) {
             cell->SetText(String(text));
             if (number) cell->SetAlignment(taRightJustify);
+            // The column's numbers share the record that holds the code.
+            if (number && sheetLook && GeneralLook(look)) cell->SetNumberFormat(u"General");
             if (sheetLook) cell->SetVerAlignment(plainVer);
             if (fresh && !shared) {
               TSharedCellRec* own = TGridStreamIO::SharedRecordOf(*cell);
@@ -1207,6 +1222,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (!handled && !truth && (!look.Plain || wholeDate) && !look.Code16.empty() &&
           (numeric || rec.Kind == ckDate || rec.Kind == ckTime))
         cell->SetNumberFormat(look.Code16);
+      if (!handled && !truth && !withText && !money && sheetLook && GeneralLook(look) &&
+          (rec.Kind == ckNumber || (formula && (numeric || IsFormulaText(entered)))))
+        cell->SetNumberFormat(u"General");
       // A text shows through the code's section for texts ("Total: "@); one
       // that reads as a number or a time keeps being held as a text ("@")
       // rather than its section's words.
@@ -1338,10 +1356,33 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   if (!checks.empty()) {
     int64_t budget = std::max<int64_t>(int64_t{1} << 22, int64_t{4} * rows * cols);
     s.RefreshFormula();
+    // A formula without a stored result for which the spreadsheet surely
+    // computes an error value comes in as that error, and so does one that
+    // reads such a cell: they are looked for again while more are found
+    // (a few times: a chain of them written backwards comes in empty).
+    std::optional<TUnstoredFormulas> judge;
+    String error;
+    for (int pass = 0, found = 1; found > 0 && pass < 8; ++pass) {
+      found = 0;
+      for (TFormulaCheck& k : checks) {
+        if (k.Kept || !StoredNothing(*k.Formula)) continue;
+        if (!judge) judge.emplace(s);
+        if (judge->Judge(k.Row, k.Col, error) != TUnstoredFormulas::vdError) continue;
+        k.Kept = true;
+        ++found;
+        s.Cells(k.Row, k.Col)->SetText(error);
+      }
+      if (found > 0) s.RefreshFormula();
+    }
     for (int round = 0; round < 4; ++round) {
       bool changed = false;
       for (TFormulaCheck& k : checks) {
-        if (k.Kept || FormulaAgrees(s, k, budget)) continue;
+        if (k.Kept) continue;
+        // Without a stored result the grid's value is shown only where the
+        // spreadsheet computes the same.
+        if (FormulaAgrees(s, k, budget) &&
+            (!StoredNothing(*k.Formula) || judge->Judge(k.Row, k.Col, error) == TUnstoredFormulas::vdKeep))
+          continue;
         k.Kept = changed = true;
         if (StoredNothing(*k.Formula)) unstored.emplace_back(firstRow + k.Row, firstCol + k.Col);
         else keptResults = true;

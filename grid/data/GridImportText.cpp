@@ -421,6 +421,41 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
   const size_t n = Text.size();
   if (n > 8192) return {};  // a formula that long is nothing the grid's own would be
 
+  // A sheet's leading minus takes only the operand after it, before any
+  // operator (-A1^2 squares -A1); the grid's is a subtraction from nothing
+  // that binds loosest, and a sign after another operator (2*-A1) it does
+  // not read at all. Such a sign is written with its operand in
+  // parentheses ((-A1)^2, 2*(-A1)), which the export writes back without
+  // them. Each entry: where the sign was written, the group it stands in,
+  // whether it follows another operator, and whether it is a minus.
+  struct TUnary {
+    size_t At;
+    size_t Depth;
+    bool AfterOperator, Minus;
+  };
+  std::vector<TUnary> unaries;
+  // Whether the operator at At (in Text) has no operand before it.
+  const auto unaryAt = [&](size_t At, bool& AfterOperator) {
+    size_t k = At;
+    while (k > 0 && Text[k - 1] == ' ') --k;
+    AfterOperator = k > 0 && std::string_view("+-*/^&").find(Text[k - 1]) != std::string_view::npos;
+    return k == 0 || Text[k - 1] == '(' || Text[k - 1] == ',' || AfterOperator;
+  };
+  // An operand ends at i (in Text): the minuses before it that need them
+  // take their parentheses, innermost first.
+  const auto operandEnds = [&]() {
+    size_t k = i;
+    while (k < n && Text[k] == ' ') ++k;
+    const bool power = k < n && Text[k] == '^';
+    while (!unaries.empty() && unaries.back().Depth == isCall.size()) {
+      const TUnary u = unaries.back();
+      unaries.pop_back();
+      if (!(power && u.Minus) && !u.AfterOperator) continue;
+      out.insert(u.At, 1, '(');
+      out += ')';
+    }
+  };
+
   // The argument of the innermost call that ends at the end of the text
   // written: a range there must be all of it, and only where the function
   // takes ranges.
@@ -456,6 +491,7 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
       if (end == std::string_view::npos || (end + 1 < n && Text[end + 1] == '"')) return {};
       out.append(Text.substr(i, end - i + 1));
       i = end + 1;
+      operandEnds();
     } else if (ImportIsDigit(c) || (c == '.' && i + 1 < n && ImportIsDigit(Text[i + 1]))) {
       while (i < n && (ImportIsDigit(Text[i]) || Text[i] == '.')) out += Text[i++];
       if (i < n && (Text[i] == 'E' || Text[i] == 'e')) {
@@ -471,6 +507,7 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
       // 1A is no number
       if (i < n && (ImportIsLetter(Text[i]) || Text[i] == '$' || Text[i] == '_')) return {};
       lastWasNumber = true;
+      operandEnds();
     } else if (ImportIsLetter(c) || c == '$' || c == '_') {
       std::string word;
       while (i < n &&
@@ -495,6 +532,10 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
       row -= FirstRow;
       if (col < 0 || row < 0 || col >= Cols || row >= Rows) return {};
       out += (colFixed ? "$" : "") + ColumnLetters(col) + (rowFixed ? "$" : "") + std::to_string(row + 1);
+      // A range's first end is no operand of its own.
+      size_t k = i;
+      while (k < n && Text[k] == ' ') ++k;
+      if (k >= n || Text[k] != ':') operandEnds();
     } else if (c == ':') {
       // A range is an argument of a call, never a value of its own.
       if (isCall.empty() || !isCall.back()) return {};
@@ -508,6 +549,8 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
       if (isCall.empty()) return {};
       const bool call = isCall.back();
       isCall.pop_back();
+      // A sign in the group that had no operand.
+      while (!unaries.empty() && unaries.back().Depth > isCall.size()) unaries.pop_back();
       if (call) {
         if (!calls.back().Empty && !endArgument()) return {};
         TCall done = std::move(calls.back());
@@ -537,11 +580,13 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
         if (done.Use->Max == 0) {
           out.pop_back();
           ++i;
+          operandEnds();
           continue;
         }
       }
       out += c;
       ++i;
+      operandEnds();
     } else if (c == ',') {
       if (calls.empty() || !isCall.back()) return {};
       if (!endArgument()) return {};
@@ -549,6 +594,9 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
       ++i;
       calls.back().Starts.push_back(out.size());
     } else if (c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '&') {
+      bool afterOperator = false;
+      if ((c == '-' || c == '+') && unaryAt(i, afterOperator))
+        unaries.push_back({out.size(), isCall.size(), afterOperator, c == '-'});
       out += c;
       ++i;
     } else if (c == '%' && wasNumber) {

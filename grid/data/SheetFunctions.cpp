@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engines/kelexp/ExpSupport.h"
 #include "platform/rtl/SysUtils.h"
@@ -152,6 +153,24 @@ constexpr TFunction kFunctions[] = {
 };
 
 }  // namespace
+
+const char* SheetErrorOutsideDomain(const TFunction& F, const TValues& A) {
+  const std::string_view name = F.Name;
+  // Outside these functions' domains the spreadsheet has no number: it
+  // names the failure as LibreOffice does (some others name the first
+  // ones #NUM!).
+  for (const std::string_view f : {"SQRT", "LN", "LOG10", "ACOSH", "ATANH", "FACT", "FACTDOUBLE", "COMBIN"})
+    if (name == f) return "#VALUE!";
+  for (const std::string_view f : {"ACOS", "ASIN", "EXP"})
+    if (name == f) return "#NUM!";
+  if (name == "MOD" && A.size() == 2 && Arg(A, 1) == 0) return "#DIV/0!";
+  // A text without a digit is no number in any reading.
+  if ((name == "VALUE" || name == "STRTOFLOAT") && A.size() == 1) {
+    const AnsiString s = TextArg(A, 0);
+    if (std::none_of(s.begin(), s.end(), [](char C) { return C >= '0' && C <= '9'; })) return "#VALUE!";
+  }
+  return nullptr;
+}
 
 const TFunction* FindFunction(const String& Name) {
   const AnsiString upper = UpperCase(StringToAnsi(Name));

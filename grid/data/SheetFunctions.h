@@ -56,6 +56,11 @@ struct TFunction {
   bool NeedsResult;  // the domain reads the call's own value
 };
 
+// The error value the spreadsheet surely gives for a call of F whose
+// arguments A lie outside F's domain (ACOS(2) is #NUM!, VALUE("x")
+// #VALUE!); nil where it may give a number there instead (MOD(-7,3) is 2).
+const char* SheetErrorOutsideDomain(const TFunction& F, const TValues& A);
+
 // The entry of the grid's function Name (any case), or nil.
 const TFunction* FindFunction(const String& Name);
 // The entry a spreadsheet's function Name (upper case) is read back by:

@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 #include <QHash>
 #include <algorithm>
 #include <functional>
@@ -13,6 +12,8 @@
 #include <memory>
 #include <set>
 
+#include "grid/data/XlsxRenumber.h"
+#include "grid/data/XlsxStaleResults.h"
 #include "grid/data/XlsxXml.h"
 #include "grid/data/ZipPackage.h"
 #include "platform/rtl/Exceptions.h"
@@ -212,62 +213,10 @@ QString Renumbered(QStringView Number, const std::vector<int>& Map) {
 void RewriteSheet(const TZipPackage& Made, size_t Index, const std::string& Path, const std::vector<int>& XfMap,
                   const std::vector<int>& StringMap, bool Selected) {
   const std::unique_ptr<QIODevice> stream = Made.Stream(Index);
-  QIODevice& in = *stream;
   QFile out(QFile::decodeName(Path.c_str()));
   if (!out.open(QIODevice::WriteOnly))
     throw EFCreateError(u"Cannot stage the sheet: " + out.errorString().toStdU16String());
-  QXmlStreamReader r(&in);
-  r.setNamespaceProcessing(false);
-  QXmlStreamWriter w(&out);
-  bool sharedCell = false, sharedValue = false;
-  QString value;  // a shared string's number, which may come in pieces
-  while (!r.atEnd()) {
-    switch (r.readNext()) {
-      case QXmlStreamReader::StartDocument:
-        w.writeStartDocument(r.documentVersion().toString(), r.isStandaloneDocument());
-        break;
-      case QXmlStreamReader::StartElement: {
-        const QStringView name = r.qualifiedName();
-        QXmlStreamAttributes attributes = r.attributes();
-        w.writeStartElement(name.toString());
-        const bool cell = name == u"c";
-        if (cell) sharedCell = attributes.value(QStringLiteral("t")) == u"s";
-        if (name == u"v") sharedValue = sharedCell;
-        if (cell && !attributes.hasAttribute(QStringLiteral("s")))
-          w.writeAttribute(QStringLiteral("s"), Renumbered(u"0", XfMap));
-        for (const QXmlStreamAttribute& a : attributes) {
-          const QStringView attribute = a.qualifiedName();
-          if (name == u"sheetView" && attribute == u"tabSelected" && !Selected) continue;
-          if ((attribute == u"s" && (cell || name == u"row")) || (attribute == u"style" && name == u"col"))
-            w.writeAttribute(attribute.toString(), Renumbered(a.value(), XfMap));
-          else w.writeAttribute(attribute.toString(), a.value().toString());
-        }
-        break;
-      }
-      case QXmlStreamReader::EndElement:
-        if (r.qualifiedName() == u"c") sharedCell = false;
-        if (r.qualifiedName() == u"v" && sharedValue) {
-          w.writeCharacters(Renumbered(QStringView(value).trimmed(), StringMap));
-          value.clear();
-          sharedValue = false;
-        }
-        w.writeEndElement();
-        break;
-      case QXmlStreamReader::Characters:
-        if (sharedValue) value += r.text();
-        else if (r.isCDATA()) w.writeCDATA(r.text().toString());
-        else w.writeCharacters(r.text().toString());
-        break;
-      case QXmlStreamReader::Comment: w.writeComment(r.text().toString()); break;
-      case QXmlStreamReader::ProcessingInstruction:
-        w.writeProcessingInstruction(r.processingInstructionTarget().toString(),
-                                     r.processingInstructionData().toString());
-        break;
-      default: break;
-    }
-  }
-  w.writeEndDocument();
-  if (r.hasError()) throw EWriteError(u"Cannot read the sheet just written: " + r.errorString().toStdU16String());
+  RenumberSheet(*stream, out, XfMap, StringMap, Selected);
   if (!out.flush() || out.error() != QFileDevice::NoError)
     throw EWriteError(u"Cannot stage the sheet: " + out.errorString().toStdU16String());
 }
@@ -634,6 +583,7 @@ class TSplice {
     }
     if (!newSheets.isEmpty()) B.Main->Append(B.SheetsElement, newSheets);
     if (!newRels.isEmpty()) B.RelsXml->Append(0, newRels);
+    if (replace) DropStaleResults(Index, M.Sheets.front().Name);
     DefinedNames(replace ? static_cast<int>(Index) : -1);
     RecalculateOnLoad();
     types.Finish();
@@ -645,7 +595,7 @@ class TSplice {
       const std::string& name = B.P.Name(i);
       if (FDropped.count(name)) continue;
       if (auto f = FFiles.find(name); f != FFiles.end()) {
-        Out.AddFile(name, f->second);
+        Out.AddFile(name, f->second, true);
         FFiles.erase(f);
       } else if (auto b = FBytes.find(name); b != FBytes.end()) {
         Out.Add(name, std::move(b->second));
@@ -654,7 +604,9 @@ class TSplice {
         Out.Copy(B.P, i);
       }
     }
-    for (auto& [name, path] : FFiles) Out.AddFile(name, path);
+    // The new sheets are large parts written anew: packed at the quickest
+    // level, they cost about what the library's packing of them did.
+    for (auto& [name, path] : FFiles) Out.AddFile(name, path, true);
     for (auto& [name, bytes] : FBytes) Out.Add(name, std::move(bytes));
   }
 
@@ -920,6 +872,41 @@ class TSplice {
         return;
       }
     B.Main->Append(0, tag);
+  }
+
+  // The formulas of the other sheets that read sheet Replaced (by its old
+  // name or its new one NewName), or read a sheet that does, lose the
+  // results they stored: those were computed from the old sheet, and a
+  // reader that shows stored results as they are (LibreOffice does by
+  // default, whatever the workbook asks) would show them. Without one, a
+  // reader computes the formula. Every formula of such a sheet loses its
+  // result, as it may read one of the others.
+  void DropStaleResults(size_t Replaced, const QString& NewName) {
+    std::vector<std::string> sheets{B.Sheets[Replaced].Name.toStdString()};
+    if (NewName != B.Sheets[Replaced].Name) sheets.push_back(NewName.toStdString());
+    std::vector<bool> reads(B.Sheets.size());
+    reads[Replaced] = true;
+    const int definitions = B.Main->Child(0, u"definedNames");
+    for (bool more = true; more;) {
+      more = false;
+      // The defined names that stand for a part of such a sheet.
+      std::vector<std::string> names;
+      if (definitions >= 0)
+        for (const int e : B.Main->Children(definitions, u"definedName")) {
+          const QByteArray inner = B.Main->Inner(e).toUtf8();
+          if (DefinitionReads(std::string_view(inner.constData(), static_cast<size_t>(inner.size())), sheets))
+            names.push_back(B.Main->At(e).Attribute(QStringLiteral("name")).toStdString());
+        }
+      for (size_t k = 0; k < B.Sheets.size(); ++k) {
+        if (reads[k]) continue;
+        const std::unique_ptr<QIODevice> stream = B.P.Stream(static_cast<size_t>(B.P.Find(B.Sheets[k].Part)));
+        if (!FormulasRead(*stream, sheets, names)) continue;
+        reads[k] = more = true;
+        sheets.push_back(B.Sheets[k].Name.toStdString());
+        std::string dropped;
+        if (DropFormulaResults(B.Read(B.Sheets[k].Part), dropped)) FBytes[B.Sheets[k].Part] = std::move(dropped);
+      }
+    }
   }
 
   // The names scoped to the sheet replaced (Replaced, -1 for none) go, and

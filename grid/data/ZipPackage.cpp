@@ -211,7 +211,7 @@ TZipWriter::~TZipWriter() {
   if (FMemory) zip_source_free(FMemory);
 }
 
-void TZipWriter::Added(const std::string& Name, zip_source_t* Source, bool Stored) {
+int64_t TZipWriter::Added(const std::string& Name, zip_source_t* Source, bool Stored) {
   if (!Source)
     throw EWriteError(u"Cannot add \"" + Utf8ToString(Name) + u"\": " + Utf8ToString(ZipMessage(zip_get_error(FZip))));
   const zip_int64_t at = zip_file_add(FZip, Name.c_str(), Source, ZIP_FL_ENC_UTF_8);
@@ -220,6 +220,7 @@ void TZipWriter::Added(const std::string& Name, zip_source_t* Source, bool Store
     throw EWriteError(u"Cannot add \"" + Utf8ToString(Name) + u"\": " + Utf8ToString(ZipMessage(zip_get_error(FZip))));
   }
   if (Stored) zip_set_file_compression(FZip, static_cast<zip_uint64_t>(at), ZIP_CM_STORE, 0);
+  return at;
 }
 
 void TZipWriter::Copy(const TZipPackage& From, size_t Index) {
@@ -231,8 +232,9 @@ void TZipWriter::Add(const std::string& Name, std::string Bytes, bool Stored) {
   Added(Name, zip_source_buffer(FZip, kept.data(), kept.size(), 0), Stored);
 }
 
-void TZipWriter::AddFile(const std::string& Name, const std::string& Path) {
-  Added(Name, zip_source_file(FZip, Path.c_str(), 0, -1), false);
+void TZipWriter::AddFile(const std::string& Name, const std::string& Path, bool Fast) {
+  const int64_t at = Added(Name, zip_source_file(FZip, Path.c_str(), 0, -1), false);
+  if (Fast) zip_set_file_compression(FZip, static_cast<zip_uint64_t>(at), ZIP_CM_DEFLATE, 1);
 }
 
 void TZipWriter::Close() {

@@ -106,16 +106,17 @@ class TZipWriter {
   // Part Index of From, as it is stored there (From must outlive Close).
   void Copy(const TZipPackage& From, size_t Index);
   // A part of the given bytes, deflated or (Stored) as they are, or of a
-  // file's bytes (read at Close), deflated.
+  // file's bytes (read at Close), deflated (Fast: at the quickest level,
+  // for a large part written anew, which packs a little less tight).
   void Add(const std::string& Name, std::string Bytes, bool Stored = false);
-  void AddFile(const std::string& Name, const std::string& Path);
+  void AddFile(const std::string& Name, const std::string& Path, bool Fast = false);
   // Writes the package; raises EWriteError saying why it could not.
   void Close();
   // The bytes of a package made in memory.
   std::string Bytes() const;
 
  private:
-  void Added(const std::string& Name, zip_source* Source, bool Stored);
+  int64_t Added(const std::string& Name, zip_source* Source, bool Stored);
   zip* FZip = nullptr;
   zip_source* FMemory = nullptr;     // the package's bytes when made in memory
   std::deque<std::string> FBuffers;  // the bytes of the parts added, until Close

@@ -569,6 +569,69 @@ TEST(ImportedLooks, ComputedNumbersGoRightAsStoredOnesDo) {
   EXPECT_EQ(Read(out, "print(*[ws[a].alignment.horizontal for a in ('A1', 'A3', 'A4')])"), "right left center");
 }
 
+// Numbers in a sheet's General format, constants and formulas' results
+// alike (openpyxl stores no results, LibreOffice stores them), show as
+// many of their digits as the column holds, rounded, on the screen and on
+// paper; a grid's own formula result keeps its two decimals.
+TEST(ImportedLooks, GeneralNumbersShowTheDigitsTheColumnHolds) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  QTemporaryDir dir;
+  const QString book = Workbook(dir, "general.xlsx",
+                                "ws['A1'] = 10; ws['A2'] = 7\n"
+                                "ws['B1'] = '=A1/A2'; ws['B2'] = '=1/3'; ws['B3'] = 1.42857142857143\n"
+                                "ws['C1'] = '=A1/A2'; ws['C2'] = 1.42857142857143\n"
+                                "ws.column_dimensions['B'].width = 30; ws.column_dimensions['C'].width = 10\n");
+  ASSERT_FALSE(book.isEmpty());
+  ASSERT_TRUE(SofficeConvert({book}, "xlsx", dir.filePath("lo")));
+  // The number V shown with Decimals as a plain text of the cell (Row,
+  // Col) of a copy of the grid: what the cell must look like.
+  const auto shownAs = [](TKelGrid& G, Integer Row, Integer Col, int Decimals) {
+    String text = FloatToStrF(10.0 / 7, ffFixed, 15, Decimals);
+    while (text.back() == u'0') text.pop_back();
+    TCellInfo* cell = G.Cells(Row, Col);
+    cell->SetText(text);
+    cell->SetNumberFormat(u"@");
+  };
+  for (const QString& file : {book, dir.filePath("lo/general.xlsx")}) {
+    SCOPED_TRACE(file.toStdString());
+    TKelGrid g;
+    ImportWorkbook(g, file.toStdU16String());
+    EXPECT_EQ(StringToUtf8(g.CellDisplayText(0, 1)), "1.42857142857143");
+    EXPECT_EQ(StringToUtf8(g.CellDisplayText(1, 1)), "0.333333333333333");
+    EXPECT_EQ(StringToUtf8(g.CellDisplayText(2, 1)), "1.42857142857143");
+    const QImage screen = Screen(g, dir), paper = Paper(g, dir);
+    ASSERT_FALSE(paper.isNull());
+    // In the wide column, all fifteen digits.
+    TKelGrid all;
+    ImportWorkbook(all, file.toStdU16String());
+    shownAs(all, 0, 1, 14);
+    EXPECT_TRUE(Screen(all, dir) == screen);
+    EXPECT_TRUE(Paper(all, dir) == paper);
+    // In the narrow one, the formula's result and the constant as many
+    // decimals as it holds (not the two a grid's own formula shows).
+    int held = -1;
+    for (int decimals = 14; decimals >= 0 && held < 0; --decimals) {
+      TKelGrid fewer;
+      ImportWorkbook(fewer, file.toStdU16String());
+      shownAs(fewer, 0, 2, decimals);
+      shownAs(fewer, 1, 2, decimals);
+      if (Screen(fewer, dir) == screen) held = decimals;
+    }
+    EXPECT_GE(held, 3);
+    EXPECT_LT(held, 14);
+    TKelGrid fewer;
+    ImportWorkbook(fewer, file.toStdU16String());
+    shownAs(fewer, 0, 2, held);
+    shownAs(fewer, 1, 2, held);
+    EXPECT_TRUE(Paper(fewer, dir) == paper);
+  }
+  TKelGrid own;
+  own.Cells(0, 0)->SetText(u"=10/7");
+  EXPECT_EQ(StringToUtf8(own.CellDisplayText(0, 0)), "1.42");
+}
+
 TEST(ImportedLooks, TextsShowThroughTheirSection) {
   if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
   QTemporaryDir dir;

@@ -129,10 +129,13 @@ TEST_F(ExistingWorkbook, TakesTheGridsSheetInPlaceOfOneOrAfterTheLastAsOpenpyxlA
 
     // The other sheets' parts and the rest of the workbook's are the same
     // bytes; only the parts that list sheets, styles, strings and types
-    // change, and the replaced sheet's own go.
+    // change, and the replaced sheet's own go. The sheet whose formulas
+    // read the replaced one ("Formulas" reads "Values") loses the results
+    // LibreOffice stored for them, its formulas staying as they were.
     const auto was = PackageParts(original), is = PackageParts(result);
     ASSERT_FALSE(was.empty());
     for (const auto& [name, part] : was) {
+      if (c.Index == 0 && part.Owner == "1" && name.ends_with(".xml")) continue;
       const bool replacedSheets = part.Owner == std::to_string(c.Index);
       const bool listing = part.Owner == "-" && (name == "[Content_Types].xml" || name.ends_with("workbook.xml") ||
                                                  name.ends_with("workbook.xml.rels") || name.ends_with("styles.xml") ||
@@ -167,6 +170,50 @@ TEST_F(ExistingWorkbook, TakesTheGridsSheetInPlaceOfOneOrAfterTheLastAsOpenpyxlA
       const auto expected = sheet == cases[i].Index ? loGrid : sheet < 3 ? values(SheetOf(loBook, sheet)) : now;
       EXPECT_EQ(Differences(expected, now), std::vector<std::string>()) << label << " sheet " << sheet;
     }
+  }
+}
+
+// A sheet of megabytes (its cells' formats and shared texts renumbered as
+// they are copied in pieces) comes into the workbook cell for cell as the
+// grid's own workbook holds it: openpyxl reads the same value, font, fill
+// and number format in every cell of both. With a merged block the texts
+// are the workbook's shared strings, else the cells' own.
+TEST_F(ExistingWorkbook, ALargeSheetGoesInCellForCell) {
+  if (!HaveBooks) GTEST_SKIP() << "python3 with openpyxl and Pillow (python3-openpyxl, python3-pil) is not installed";
+  for (const bool merged : {false, true}) {
+    SCOPED_TRACE(merged ? "shared strings" : "texts in the cells");
+    TKelGrid g;
+    g.SetRows(20000);
+    g.SetCols(4);
+    for (Integer r = 0; r < g.GetRows(); ++r) {
+      g.Cells(r, 0)->SetText(u"<&\"'> " + IntToStr(r));
+      g.Cells(r, 1)->SetText(IntToStr(r * 37 % 1000) + u".5");
+      if (r % 7 == 0) g.Cells(r, 1)->GetFont()->SetStyle(TFontStyles{fsBold});
+      if (r % 5 == 0) g.Cells(r, 2)->SetBackColor(clYellow);
+      if (r % 3 == 0) g.Cells(r, 3)->SetText(u"same text");
+    }
+    if (merged) g.MergeCells(2, 2, 3, 2);
+    const QString alone = Dir->filePath("large-alone.xlsx"), into = Dir->filePath("large-into.xlsx");
+    QFile::remove(alone);
+    QFile::remove(into);
+    ASSERT_TRUE(g.ExportToExcel(alone.toStdU16String())) << StringToUtf8(g.GetExportError());
+    ASSERT_TRUE(QFile::copy(Dir->filePath("openpyxl.xlsx"), into));
+    ASSERT_TRUE(g.ExportToExcel(into.toStdU16String(), u"", nullptr, false, nullptr, true, 1, u""))
+        << StringToUtf8(g.GetExportError());
+    bool ok = false;
+    const QByteArray out = RunTool(Python(),
+                                   {"-c",
+                                    "import sys, openpyxl\n"
+                                    "def cells(path, sheet):\n"
+                                    "  ws = openpyxl.load_workbook(path).worksheets[sheet]\n"
+                                    "  return [(c.value, c.font.b, c.fill.fgColor.rgb, c.number_format)\n"
+                                    "          for row in ws.iter_rows() for c in row]\n"
+                                    "a, b = cells(sys.argv[1], 0), cells(sys.argv[2], 1)\n"
+                                    "print(len(a), sum(x != y for x, y in zip(a, b)) + abs(len(a) - len(b)))",
+                                    alone, into},
+                                   ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(out.trimmed().toStdString(), "80000 0");
   }
 }
 
@@ -282,7 +329,9 @@ TEST(ExistingWorkbookShapes, BareAndPrefixedWorkbooksTakeTheSheet) {
 // A sheet exported over another leaves none of the replaced sheet's texts
 // in the workbook's shared strings, and marks the workbook to be computed
 // anew when it is opened: a formula of another sheet reading the replaced
-// one then shows what the new sheet holds, not the result stored before.
+// one then shows what the new sheet holds, not the result stored before,
+// also where LibreOffice shows stored results as they are (its default),
+// since those formulas keep none; a sheet that reads none keeps its own.
 TEST(ExistingWorkbookOver, TheReplacedSheetLeavesNoTextsAndOtherSheetsComputeAnew) {
   if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
   if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
@@ -295,6 +344,14 @@ TEST(ExistingWorkbookOver, TheReplacedSheetLeavesNoTextsAndOtherSheetsComputeAne
            "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Data'\n"
            "ws['A1'] = 'secret'; ws['A2'] = 50; ws['B2'] = 'only here'\n"
            "c = wb.create_sheet('Calc'); c['A1'] = 'label'; c['B1'] = '=Data!A2*1.5'; c['B2'] = '=Data!A1'\n"
+           "o = wb.create_sheet('On'); o['A1'] = '=Calc!B1+1'; o['B1'] = '=A1*2'\n"
+           "k = wb.create_sheet('Own'); k['A1'] = 4; k['A2'] = '=A1*2'\n"
+           "from openpyxl.workbook.defined_name import DefinedName\n"
+           "wb.defined_names.append(DefinedName('Rate', attr_text='Data!$A$2'))\n"
+           "n = wb.create_sheet('Named'); n['A1'] = '=Rate*3'\n"
+           "f = wb.create_sheet('Far')\n"
+           "for r in range(1, 30001): f.cell(r, 1, 'a text that fills the sheet %d' % r)\n"
+           "f['B30000'] = '=Data!A2*2'\n"
            "wb.save(sys.argv[1])",
            made},
           ok);
@@ -323,15 +380,31 @@ TEST(ExistingWorkbookOver, TheReplacedSheetLeavesNoTextsAndOtherSheetsComputeAne
     const std::string workbook = package->Read(static_cast<size_t>(package->Find("xl/workbook.xml")));
     EXPECT_NE(workbook.find("fullCalcOnLoad=\"1\""), std::string::npos) << workbook;
 
-    // LibreOffice computing the workbook as it loads reads the new sheet.
-    const QString computed = dir.filePath(texts ? "computed-texts" : "computed-numbers");
-    ASSERT_TRUE(SofficeConvert({into}, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,2",
-                               computed, true));
-    const QString csv = computed + "/" + QFileInfo(into).completeBaseName() + "-Calc.csv";
-    const auto rows = ParseCsv(QString::fromUtf8(FileBytes(csv)));
-    ASSERT_EQ(rows.size(), 2u) << csv.toStdString();
-    EXPECT_EQ(rows[0], (QStringList{"label", "15"}));
-    EXPECT_EQ(rows[1].value(1), texts ? "new" : "0");  // an empty cell read is 0
+    // LibreOffice reads the new sheet, computing the workbook as it loads
+    // and as it opens it by default.
+    for (const bool recalculate : {true, false}) {
+      SCOPED_TRACE(recalculate ? "computing as it loads" : "as LibreOffice opens it");
+      const QString computed =
+          dir.filePath(QString(texts ? "texts" : "numbers") + (recalculate ? "-computed" : "-opened"));
+      ASSERT_TRUE(SofficeConvert({into},
+                                 "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                                 computed, recalculate));
+      const QString base = computed + "/" + QFileInfo(into).completeBaseName();
+      const auto rows = ParseCsv(QString::fromUtf8(FileBytes(base + "-Calc.csv")));
+      ASSERT_EQ(rows.size(), 2u) << base.toStdString();
+      EXPECT_EQ(rows[0], (QStringList{"label", "15"}));
+      EXPECT_EQ(rows[1].value(1), texts ? "new" : "0");  // an empty cell read is 0
+      EXPECT_EQ(ParseCsv(QString::fromUtf8(FileBytes(base + "-On.csv"))).front(), (QStringList{"16", "32"}));
+      EXPECT_EQ(ParseCsv(QString::fromUtf8(FileBytes(base + "-Own.csv"))).at(1).value(0), "8");
+      // A formula reading the sheet through a defined name, and one past
+      // the first megabyte of its sheet.
+      EXPECT_EQ(ParseCsv(QString::fromUtf8(FileBytes(base + "-Named.csv"))).front().value(0), "30");
+      EXPECT_EQ(ParseCsv(QString::fromUtf8(FileBytes(base + "-Far.csv"))).back().value(1), "20");
+    }
+    // The sheet that reads none of the others keeps the results it stored.
+    const auto own = ProbeAll(into, true);
+    EXPECT_EQ(own.at("3:A2.value"), "8");
+    EXPECT_EQ(own.count("1:B1.value") ? own.at("1:B1.value") : "", "");
   }
 }
 

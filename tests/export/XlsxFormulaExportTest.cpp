@@ -74,6 +74,7 @@ const FormulaCase kFormulaCases[] = {
     {u"=SQRT(B1)*EXP(1)+SIN(1)*COS(1)", "=SQRT(B1)*EXP(1)+SIN(1)*COS(1)"},
     {u"=POWER(2,10)", "=POWER(2,10)"},
     {u"=UPPER(D1)+LOWER(\"Q\")", "=UPPER(D1)&LOWER(\"Q\")"},
+    {u"=D1&\" - \"&D1&\"-\"", "=D1&\" - \"&D1&\"-\""},
     {u"=MID(G1,2,3)+LEFT(G1,1)+RIGHT(G1,2)", "=MID(G1,2,3)&LEFT(G1,1)&RIGHT(G1,2)"},
     {u"=LEN(G1)+SEARCH(\"D\",G1)", "=LEN(G1)+SEARCH(\"D\",G1)"},
     {u"=VALUE(\"12.5\")*2", "=VALUE(\"12.5\")*2"},
@@ -171,6 +172,106 @@ TEST(XlsxFormulaExport, FormulasTheExportWritesComeBackAsFormulas) {
           << StringToUtf8(text);
     }
   }
+}
+
+// Formulas a script wrote without results (openpyxl stores none), next to
+// the same workbook as LibreOffice computed and stored it: each shows what
+// LibreOffice computes, as a formula of the grid where the grid computes
+// the same (a leading minus written to bind as the sheet's does), as the
+// error value the sheet gives, or empty and named in the import's note;
+// and goes back out in the sheet's form, as that error, or empty.
+TEST(XlsxFormulaRoundTrip, FormulasWithoutStoredResultsShowWhatTheSheetComputes) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  struct Case {
+    const char* Formula;
+    const char* Shown;    // what LibreOffice computes; nullptr: the grid leaves the cell empty
+    const char16_t* Own;  // the grid's formula, or the cell's text
+    const char* Out;      // what the export writes
+  };
+  const Case cases[] = {
+      {"=-A1^2", "100", u"=(-A1)^2", "=-A1^2"},
+      {"=2*-A1", "-20", u"=2*(-A1)", "=2*-A1"},
+      {"=-A2^2+A1", "59", u"=(-A2)^2+A1", "=-A2^2+A1"},
+      {"=--A1^2", "100", u"=(-(-A1))^2", "=-(-A1)^2"},
+      {"=-(A1)^2", "100", u"=(-(A1))^2", "=-A1^2"},
+      {"=MOD(7,3)", "1", u"=MOD(7,3)", "=MOD(7,3)"},
+      {"=MOD(-7,3)", nullptr, u"", nullptr},
+      {"=VALUE(\"x\")", "#VALUE!", u"#VALUE!", "#VALUE!"},
+      {"=SQRT(-1)", "#VALUE!", u"#VALUE!", "#VALUE!"},
+      {"=ACOS(2)", "#NUM!", u"#NUM!", "#NUM!"},
+      {"=1/0", "#DIV/0!", u"#DIV/0!", "#DIV/0!"},
+      {"=A1/(A2-7)", "#DIV/0!", u"#DIV/0!", "#DIV/0!"},
+      {"=B15+1", "#DIV/0!", u"#DIV/0!", "#DIV/0!"},  // reads a cell below
+      {"=ACOS(2)+1/0", "#NUM!", u"#NUM!", "#NUM!"},
+      {"=1/0+ACOS(2)", "#DIV/0!", u"#DIV/0!", "#DIV/0!"},
+  };
+  const int n = static_cast<int>(std::size(cases));
+  QTemporaryDir dir;
+  const QString script = dir.filePath("script.xlsx");
+  QString formulas;
+  for (const Case& c : cases) formulas += QString(formulas.isEmpty() ? "" : ",") + "'" + c.Formula + "'";
+  bool ok = false;
+  RunTool(Python(),
+          {"-c",
+           "import sys, openpyxl\n"
+           "wb = openpyxl.Workbook(); ws = wb.active\n"
+           "ws['A1'] = 10; ws['A2'] = 7\n"
+           "for i, f in enumerate([" +
+               formulas +
+               "]): ws.cell(row=i + 1, column=2, value=f)\n"
+               "wb.save(sys.argv[1])",
+           script},
+          ok);
+  ASSERT_TRUE(ok);
+  // LibreOffice computes and stores the results.
+  const QString stored = dir.filePath("stored");
+  ASSERT_TRUE(SofficeConvert({script}, "xlsx", stored, true));
+  const auto sheet = Probe(stored + "/script.xlsx", 0, true);
+  for (int i = 0; i < n; ++i)
+    if (cases[i].Shown) {
+      EXPECT_EQ(sheet.at("B" + std::to_string(i + 1) + ".value"), cases[i].Shown) << cases[i].Formula;
+    }
+
+  TKelGrid g;
+  const TImportReport report = ImportWorkbook(g, script.toStdU16String());
+  ASSERT_EQ(report.Notes.size(), 1u);
+  EXPECT_NE(report.Notes[0].find(u"these cells are empty: B7."), String::npos) << StringToUtf8(report.Notes[0]);
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(cases[i].Formula);
+    EXPECT_EQ(g.Cells(i, 1)->GetText(), cases[i].Own);
+    EXPECT_EQ(StringToUtf8(g.CellDisplayText(i, 1)), cases[i].Shown ? cases[i].Shown : "");
+  }
+  // The same formulas with LibreOffice's results: each agrees now.
+  TKelGrid lo;
+  ImportWorkbook(lo, (stored + "/script.xlsx").toStdU16String());
+  for (int i = 0; i < n; ++i)
+    if (IsFormulaText(cases[i].Own)) {
+      EXPECT_EQ(lo.Cells(i, 1)->GetText(), cases[i].Own) << cases[i].Formula;
+    }
+
+  // Out again: the sheet's form, which LibreOffice computes as before.
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const auto written = Probe(out, 0);
+  for (int i = 0; i < n; ++i) {
+    const std::string ref = "B" + std::to_string(i + 1);
+    if (!cases[i].Out) {
+      EXPECT_EQ(written.count(ref + ".value") ? written.at(ref + ".value") : "", "") << cases[i].Formula;
+      continue;
+    }
+    EXPECT_EQ(written.at(ref + ".value"), cases[i].Out) << cases[i].Formula;
+    if (cases[i].Out[0] == '#') {
+      EXPECT_EQ(written.at(ref + ".type"), "e") << cases[i].Formula;
+    }
+  }
+  const QString again = dir.filePath("again");
+  ASSERT_TRUE(SofficeConvert({out}, "xlsx", again, true));
+  const auto computed = Probe(again + "/out.xlsx", 0, true);
+  for (int i = 0; i < n; ++i)
+    if (cases[i].Shown) {
+      EXPECT_EQ(computed.at("B" + std::to_string(i + 1) + ".value"), cases[i].Shown) << cases[i].Formula;
+    }
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -364,6 +364,28 @@ TEST(ImportSheetValues, TypesAndFrozenPanesSurviveTheWayRound) {
   EXPECT_EQ(panes.at("freeze"), "B3");
 }
 
+// A text of a minus and zeros in a text file goes out as the text it is,
+// as blanks and a plus sign around a number do: a number would show no
+// minus. The file is LibreOffice's writing of a sheet openpyxl wrote.
+TEST(ImportSheetValues, AMinusZeroFromATextFileGoesOutAsAText) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("zeros.xlsx");
+  ASSERT_TRUE(OpenpyxlMade(made, "for r, v in enumerate(['-0', '-0.00', '-5', '0', '-0.5'], 1): ws.cell(r, 1, v)"));
+  const std::string converted = LibreOfficeConverted(dir, made, "csv");
+  if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
+  ASSERT_EQ(converted, "");
+  TKelGrid g;
+  ImportWorkbook(g, dir.filePath("lo/zeros.csv").toStdU16String());
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const auto back = PythonFacts(ReadCells, {out});
+  const std::pair<const char*, const char*> cases[] = {
+      {"A1", "'-0' s"}, {"A2", "'-0.00' s"}, {"A3", "-5 n"}, {"A4", "0 n"}, {"A5", "-0.5 n"}};
+  for (const auto& [ref, want] : cases)
+    EXPECT_EQ(back.at(ref) + " " + back.at(std::string(ref) + ".type"), want) << ref;
+}
+
 // A format that shows text around a number rounds a half away from zero,
 // as the sheet shows it.
 TEST(ImportSheetValues, FormatsWithTextRoundHalvesAsTheSheetDoes) {

@@ -391,6 +391,12 @@ TEST(Import, FormulasAreKeptOnlyWhereTheGridReadsThemAlike) {
       {"A1*$B$1", 2, 1, 0, 0, "=B3*$B$1"},  // a follower of a shared formula
       {"1.5E+3+LEN(\"ab\")", 0, 0, 0, 0, "=1.5E3+LEN(\"ab\")"},
       {"50%*A1", 0, 0, 0, 0, "=50%*A1"},
+      // A leading minus binds before any operator on the sheet.
+      {"-A1^2", 0, 0, 0, 0, "=(-A1)^2"},
+      {"-SUM(A1:A2)^2+1", 0, 0, 0, 0, "=(-SUM(A1:A2))^2+1"},
+      {"2*-A1", 0, 0, 0, 0, "=2*(-A1)"},
+      {"2^-(A1)", 0, 0, 0, 0, "=2^(-(A1))"},
+      {"-A1*2-+3", 0, 0, 0, 0, "=-A1*2-(+3)"},
       {"Sheet2!A1", 0, 0, 0, 0, ""},
       {"A1>2", 0, 0, 0, 0, ""},
       // The export's functions in the grid's spelling and form; a range

@@ -117,9 +117,11 @@ void PaintLineText(TCellPaintState& S, String Text, TAlignment Alignment, TVerAl
   // it is.
   if (!Currency) {
     const bool coded = S.Origin && CellShowsValueThroughCode(*S.Origin);
-    Text = Shrink ? NumberTextToFit(c, S.Attr.ValueType, Text, S.TextRect.Width(), S.Attr.CellType, coded)
-                  : NumberTextToFit(c, S.Attr.ValueType, Text,
-                                    TNumberBox{S.TextRect.Width(), S.TextRect.Height(), Angle}, S.Attr.CellType, coded);
+    const bool general = S.Origin && CellShowsGeneral(*S.Origin);
+    Text = Shrink
+               ? NumberTextToFit(c, S.Attr.ValueType, Text, S.TextRect.Width(), S.Attr.CellType, coded, general)
+               : NumberTextToFit(c, S.Attr.ValueType, Text, TNumberBox{S.TextRect.Width(), S.TextRect.Height(), Angle},
+                                 S.Attr.CellType, coded, general);
   }
   const TRect at = g->GetTextRect(c, Text, S.TextRect, Alignment, VerAlignment, Angle);
   const Integer x = at.Left, y = at.Top;
@@ -249,7 +251,7 @@ TCellTextResult TCellRenderer::CellObjectText(TCellPaintState& S) {
     g->DrawVerticalText(
         space, S.Canvas, S.TextRect,
         NumberTextToFit(S.Canvas, vt, text, TNumberBox{S.TextRect.Width(), S.TextRect.Height(), 0, true, space},
-                        S.Attr.CellType, CellShowsValueThroughCode(*o)),
+                        S.Attr.CellType, CellShowsValueThroughCode(*o), CellShowsGeneral(*o)),
         alignment, verAlignment);
   else PaintLineText(S, text, alignment, verAlignment, angle, shrink, currency);
   return out;
