@@ -283,7 +283,8 @@ TEST(GifExtensions, FindingTheClassOfABlock) {
   const auto classOf = [](const TGIFExtensionClass& Class) -> std::string {
     if (!Class) return "none";
     std::unique_ptr<TGIFExtension> e(Class(nullptr));
-    return typeid(*e).name();
+    const TGIFExtension& made = *e;
+    return typeid(made).name();
   };
   const auto streamOf = [](const std::vector<Byte>& Bytes) {
     auto s = std::make_unique<TMemoryStream>();
