@@ -167,7 +167,10 @@ std::string NumberFormat(const TNumberFormatQuery& Q) {
   switch (Q.ValueType) {
     case vtFloat:
     case vtPosFloat:
-    case vtNegFloat: return decimals(Q.Digits) + "_ ";
+    case vtNegFloat:
+      // Trimmed to a whole number, the format is the base alone.
+      if (Q.Digits > 0 && Q.TrimZero && Q.Significant == 0) return base;
+      return decimals(Q.Digits) + "_ ";
     case vtCurrency: {
       const std::string f = decimals(Q.Digits);
       if (Q.CurrencySymbol.empty()) return f;

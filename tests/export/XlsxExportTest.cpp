@@ -503,7 +503,9 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
   };
   EXPECT_EQ(fmt(vtFloat, 2, true, false, 3.50), "0.0_ ");
   EXPECT_EQ(fmt(vtFloat, 2, false, true, 3.5), "#,##0.00_ ");
-  EXPECT_EQ(fmt(vtFloat, 2, true, false, 3.0), "0_ ");
+  // Trimmed to no decimals, a float's format is the base alone.
+  EXPECT_EQ(fmt(vtFloat, 2, true, false, 3.0), "0");
+  EXPECT_EQ(fmt(vtNegFloat, 3, true, true, -1200), "#,##0");
   EXPECT_EQ(fmt(vtFloat, 0, false, false, 3.25), "0_ ");
   EXPECT_EQ(fmt(vtCurrency, 2, false, true, 1, u"\u00A5"), "[$\u00A5]#,##0.00;[$\u00A5]-#,##0.00");
   EXPECT_EQ(fmt(vtPercent, 4, false, false, 0.125), "0.00%");
