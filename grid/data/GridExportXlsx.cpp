@@ -1164,8 +1164,8 @@ void TXlsxJob::Assemble(const String& FileName) {
   FRowHidden.assign(G.GetRows(), false);
   for (Integer r = 0; r < G.GetRows(); ++r) {
     const Boolean visible = G.GetRowVisible(r);
-    // Fractional points keep a height of any whole number of pixels.
-    FRowPoints[r] = visible ? std::min(PixelsToPoints(G.GetRowHeight(r)), MaxRowPoints) : 0;
+    // Whole points, rounded half to even.
+    FRowPoints[r] = visible ? std::min(static_cast<double>(Round(PixelsToPoints(G.GetRowHeight(r)))), MaxRowPoints) : 0;
     FRowHidden[r] = !visible;
     Step();
   }

@@ -61,7 +61,7 @@ TEST_F(ExportedSheet, OpenpyxlSeesTheSheetsValuesFormatsAndLook) {
       {"freeze", "A2"},
       {"merges", "A1:C1"},
       {"col.A.width", "10.7109"},
-      {"row.2.height", "22.5"},
+      {"row.2.height", "22"},
       {"row.5.hidden", "True"},
       {"A1.value", "Orders"},
       {"A1.font", "DejaVu Sans|14|b|"},
