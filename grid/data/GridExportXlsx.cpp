@@ -202,9 +202,6 @@ class TXlsxJob {
   void StartRow(lxw_row_t SheetRow, Integer GridRow);
   void WriteTitle();
   void WriteColumnTitles();
-  // The column titles are the sheet's own column letters, which the
-  // spreadsheet draws itself.
-  Boolean TitlesAreSheetLetters() const;
   // What a formula reads from a cell, and whether the sheet holds it.
   TFormulaCell FormulaCell(Integer Row, Integer Col);
   // OnExportCell's answer for a numeric or formula cell, asked once per
@@ -388,7 +385,7 @@ void TXlsxJob::Layout() {
   for (Integer c = 0; c < cols; ++c)
     if (G.GetColVisible(c) || G.GetExportHiddenCol()) FColMap[c] = next++;
   FLastSheetCol = next - 1;
-  FColumnTitles = G.GetGridType() == gtGrid && !TitlesAreSheetLetters();
+  FColumnTitles = G.GetGridType() == gtGrid;
   FHeadingRows = (O.Title.empty() ? 0 : 1) + (FColumnTitles ? 1 : 0);
   next = FHeadingRows;
   for (Integer r = 0; r < rows; ++r)
@@ -620,17 +617,6 @@ void TXlsxJob::WriteTitle() {
   if (FLastSheetCol > 0)
     Check(worksheet_merge_range(FSheet, 0, 0, 0, static_cast<lxw_col_t>(FLastSheetCol), title.c_str(), f), "title");
   else Check(worksheet_write_string(FSheet, 0, 0, title.c_str(), f), "title");
-}
-
-Boolean TXlsxJob::TitlesAreSheetLetters() const {
-  Boolean any = false;
-  for (Integer c = 0; c < G.GetCols(); ++c) {
-    if (SheetCol(c) < 0) continue;
-    const TKelColumnTitle* title = G.Columns(c) ? G.Columns(c)->GetTitle() : nullptr;
-    if (!title || title->GetCaption() != ColToColText(static_cast<Integer>(SheetCol(c)))) return false;
-    any = true;
-  }
-  return any;
 }
 
 TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {

@@ -337,32 +337,44 @@ TEST(XlsxExport, CellsGoOutAsOpenpyxlAndLibreOfficeShowThemInTheGrid) {
   g.Cells(2, 2)->SetText(u"1e5");
   g.Cells(2, 3)->SetValueType(vtFloat);
   g.Cells(2, 3)->SetText(u"1e5");
+  g.SetRowHeight(0, 21);
+  g.SetRowHeight(1, 22);
+  g.SetRowHeight(2, 600);
   const QString file = dir.filePath("cells.xlsx");
   ASSERT_TRUE(g.ExportToExcel(file.toStdU16String())) << StringToUtf8(g.GetExportError());
   const auto got = Probe(file);
+  // The column titles are the heading row, the sheet's letters among them,
+  // and the references move below it. Row heights are whole points, halves
+  // to even, at most 400.
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"A1.value", "$100"},
-      {"A1.type", "s"},
-      {"B1.value", "$FF"},
-      {"B1.type", "s"},
-      {"C1.value", "0x10"},
-      {"C1.type", "s"},
-      {"D1.value", "42"},
-      {"D1.type", "n"},
-      {"E1.value", "=A3*2"},
-      // A hexadecimal text in a number cell is still the text it shows.
-      {"A2.value", "$FF"},
+      {"A1.value", "A"},
+      {"E1.value", "E"},
+      {"A1.format", "@"},
+      {"row.2.height", "16"},
+      {"row.3.height", "16"},
+      {"row.4.height", "400"},
+      {"A2.value", "$100"},
       {"A2.type", "s"},
-      {"B2.value", "True"},
-      {"B2.type", "b"},
-      {"C2.value", "False"},
-      {"C2.type", "b"},
-      {"B3.value", "007"},
-      {"B3.type", "s"},
-      {"C3.value", "1e5"},
-      {"C3.type", "s"},
-      {"D3.value", "100000"},
-      {"D3.type", "n"}};
+      {"B2.value", "$FF"},
+      {"B2.type", "s"},
+      {"C2.value", "0x10"},
+      {"C2.type", "s"},
+      {"D2.value", "42"},
+      {"D2.type", "n"},
+      {"E2.value", "=A4*2"},
+      // A hexadecimal text in a number cell is still the text it shows.
+      {"A3.value", "$FF"},
+      {"A3.type", "s"},
+      {"B3.value", "True"},
+      {"B3.type", "b"},
+      {"C3.value", "False"},
+      {"C3.type", "b"},
+      {"B4.value", "007"},
+      {"B4.type", "s"},
+      {"C4.value", "1e5"},
+      {"C4.type", "s"},
+      {"D4.value", "100000"},
+      {"D4.type", "n"}};
   for (const auto& [key, value] : expected) {
     const auto it = got.find(key);
     if (it == got.end()) {
@@ -372,8 +384,7 @@ TEST(XlsxExport, CellsGoOutAsOpenpyxlAndLibreOfficeShowThemInTheGrid) {
     EXPECT_EQ(it->second, value) << key;
   }
 
-  // Captions of their own are a heading row, and the references move
-  // below it.
+  // Captions of their own stand in the same heading row.
   g.Columns(0)->GetTitle()->SetCaption(u"Price");
   ASSERT_TRUE(g.ExportToExcel(file.toStdU16String())) << StringToUtf8(g.GetExportError());
   const auto titled = Probe(file);
