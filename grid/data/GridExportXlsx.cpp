@@ -914,6 +914,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   const Boolean textCode = NumberCodeIsText(code);
   enum { kText, kNumber, kFormula, kBlank, kBoolean } kind = kText;
   double number = 0;
+  Boolean hexNumber = false;
   std::string formula;
   Boolean computed = false;  // the text is a formula's value
   if (CellKind(cell->GetCellType()).Mark == TCellMark::CheckBox) {
@@ -949,6 +950,10 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     kind = kNumber;
   } else if (!textCode && TextAsNumber(text, number) && (IsNumberValueType(vt) || !NumberShowsOtherwise(text))) {
     kind = kNumber;
+  } else if (!textCode && HexadecimalInteger(text, number)) {
+    // "$FF" is a number to the export's test, so it takes a number format;
+    // the text itself goes out as the grid shows it.
+    hexNumber = true;
   }
   // A word with thousands separators goes out as the word the grid shows;
   // a formula whose value it shows otherwise goes out as that word.
@@ -983,7 +988,9 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
                                        kind == kFormula || formulaValue, text);
     }
   }
-  if (kind == kText) {
+  if (kind == kText && hexNumber && !ExportAsText(Row, Col)) {
+    numFormat = &FNumberFormats->Get(vt, look.ThousandSeparators, look.Digits, look.TrimZero, number, false, text);
+  } else if (kind == kText) {
     numFormat = &textFormat;
     // A text the cell keeps from reading as a formula goes out as the text
     // it shows, a string the spreadsheet does not compute either.

@@ -355,10 +355,15 @@ TEST(XlsxExport, CellsGoOutAsOpenpyxlAndLibreOfficeShowThemInTheGrid) {
       {"row.4.height", "400"},
       {"A2.value", "$100"},
       {"A2.type", "s"},
+      // A hexadecimal integer counts as a number: it takes a number format
+      // and goes out as the text the grid shows.
+      {"A2.format", "0_ "},
       {"B2.value", "$FF"},
       {"B2.type", "s"},
+      {"B2.format", "0_ "},
       {"C2.value", "0x10"},
       {"C2.type", "s"},
+      {"C2.format", "@"},
       {"D2.value", "42"},
       {"D2.type", "n"},
       {"E2.value", "=A4*2"},
@@ -489,6 +494,22 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
     if (time && c.Days >= 0) {
       EXPECT_NEAR(days, c.Days, 1e-9) << StringToUtf8(c.Text);
       EXPECT_EQ(*format, c.Format) << StringToUtf8(c.Text);
+    }
+  }
+
+  // "$" and hexadecimal digits up to 32 bits count as a number for the
+  // format, though they go out as their text.
+  struct HexCase {
+    const char16_t* Text;
+    double Value;  // negative: not one
+  };
+  for (const HexCase& c :
+       {HexCase{u"$FF", 255}, HexCase{u"$ffffffff", 4294967295.0}, HexCase{u"$0", 0}, HexCase{u"$100000000", -1},
+        HexCase{u"$", -1}, HexCase{u"$1G", -1}, HexCase{u"FF", -1}, HexCase{u"0x10", -1}, HexCase{u"-$1", -1}}) {
+    double v = -1;
+    EXPECT_EQ(HexadecimalInteger(c.Text, v), c.Value >= 0) << StringToUtf8(c.Text);
+    if (c.Value >= 0) {
+      EXPECT_EQ(v, c.Value) << StringToUtf8(c.Text);
     }
   }
 
