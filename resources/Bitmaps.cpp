@@ -9,13 +9,14 @@ namespace {
 
 // The first colour of each table is the glyph's background: the strips
 // draw sort glyphs transparent by the colour at (2, 2) and filter glyphs by
-// the colour at (0, 0), so those pixels are background.
+// the colour at (0, 0), so those pixels are background (the downward mark
+// starts a row lower than the upward one to keep its (2, 2) clear).
 constexpr TResourceColor kSortColors[] = {{'.', 0xFF00FF}, {'#', 0x404040}};
 constexpr const char* kSortUp[] = {
     ".........", ".........", "....#....", "...###...", "..#####..", ".#######.", ".........",
 };
 constexpr const char* kSortDown[] = {
-    ".........", ".#######.", "..#####..", "...###...", "....#....", ".........", ".........",
+    ".........", ".........", ".........", ".#######.", "..#####..", "...###...", "....#....",
 };
 
 constexpr TResourceColor kFilterColors[] = {

@@ -32,14 +32,15 @@ void DrawTitleCell(TObject* Grid, TObject* Control, TCanvas* Canvas, TColor NoFi
   TRect room = Rect;
   if (hasGlyph) {
     room.Right = std::min(room.Right, Rect.Right - 3 - Glyph->GetWidth() - 1);
-    // The corner pixel is the glyph's background: the filter button's face
-    // is drawn, only its rounded-off corners are not.
+    // Glyph is the filter button: its (2, 2) is the face, so the key is its
+    // corner pixel and only the rounded-off corners stay undrawn.
     const TColor key = Glyph->GetCanvas()->GetPixel(0, 0);
     DrawBitmapTransparent(Canvas, Rect.Right - 3 - Glyph->GetWidth(), Rect.Bottom - 3 - Glyph->GetHeight(), Glyph,
                           key);
   }
   if (Glyph2 && !Glyph2->GetEmpty()) {
-    const TColor key = Glyph2->GetCanvas()->GetPixel(0, 0);
+    // The sort mark's background is the pixel (2, 2), inside its margin.
+    const TColor key = Glyph2->GetCanvas()->GetPixel(2, 2);
     if (hasGlyph) {
       DrawBitmapTransparent(Canvas, Rect.Left + 3, Rect.Bottom - 12, Glyph2, key);
       room.Left = std::max(room.Left, Rect.Left + 3 + Glyph2->GetWidth() + 1);

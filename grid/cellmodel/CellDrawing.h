@@ -27,10 +27,10 @@ extern KELBOX_API TTitleBackgroundPainter TitleBackgroundPainter;
 // One header cell: the fill (not when NoFillColor is not -1 and equals the
 // fill colour), Glyph (the filter button) 3 pixels in from the right and
 // bottom edges, Glyph2 (the sort mark) left of the cell's text when there
-// is a Glyph and at the right edge otherwise, each without the colour of
-// its top-left pixel, the right and bottom border, and the caption in one
-// line. Leaves the brush clear, the pen in
-// the border colour and the font as the caption was drawn.
+// is a Glyph and at the right edge otherwise, Glyph without the colour of
+// its top-left pixel and Glyph2 without that of its pixel (2, 2), the right
+// and bottom border, and the caption in one line. Leaves the brush clear,
+// the pen in the border colour and the font as the caption was drawn.
 KELBOX_API void DrawTitleCell(TObject* Grid, TObject* Control, TCanvas* Canvas, TColor NoFillColor, bool Is3D,
                               bool Selected, TBitmap* Glyph, TColor CellColor, TBitmap* Glyph2, TFont* Font,
                               TAlignment Alignment, TColor LineColor, bool BottomAligned, const String& Caption,

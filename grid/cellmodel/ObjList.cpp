@@ -27,9 +27,11 @@ void TObjList::Error(const String& Msg, int64_t Data) const {
 }
 
 void TObjList::Fail(const String& Msg, int64_t Data) const {
-  Error(Msg, Data);
-  // An override that returns must not let the operation go on.
-  throw EListError(Msg);
+  // The list's own checks call this class's Error, not the virtual slot: a
+  // descendant's Error cannot swallow a bad index and let the operation
+  // read or write outside the array.
+  TObjList::Error(Msg, Data);
+  throw EListError(Msg);  // not reached: Error always raises
 }
 
 int32_t TObjList::Add(void* Item) {

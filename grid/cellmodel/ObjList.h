@@ -64,7 +64,8 @@ class KELBOX_API TObjList : public TObject {
   virtual void Grow();
 
  private:
-  // Raises through the virtual Error; never returns.
+  // Raises through this class's own Error (not the virtual slot); never
+  // returns.
   [[noreturn]] void Fail(const String& Msg, int64_t Data) const;
   [[noreturn]] void FailIndex(int64_t Index) const;
   void QuickSort(int32_t L, int32_t R, TCompareFunc Compare);

@@ -873,7 +873,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   static TCustomForm* FindParentForm(TControl* Control);
   // Whether the focus may be given to Control (the grid, after a control
   // placed on it went): its form and it are shown and enabled and it takes
-  // the focus.
+  // the focus. False without a parent form.
   static Boolean CanFocusGrid(TControl* Control);
   void SetOnGetReadOnly(TGetReadOnlyEvent Value) { FOnGetReadOnly = std::move(Value); }
   void SetOnLeftTopChange(TNotifyEvent Value) { FOnLeftTopChange = std::move(Value); }

@@ -21,13 +21,10 @@ Boolean TCustomKelGrid::IsActiveControl() {
 Boolean TCustomKelGrid::CanFocusGrid(TControl* Control) {
   auto* windowed = dynamic_cast<TWinControl*>(Control);
   if (windowed == nullptr) return false;
+  // Without a form above it (a grid hosted in a plain Qt window) nothing
+  // hands the focus to it: the application's window decides where it goes.
   TCustomForm* form = FindParentForm(Control);
-  if (form == nullptr) {
-    // A grid hosted in a plain window of the application (no form above
-    // it) still takes the focus back when it can.
-    return windowed->CanFocus();
-  }
-  if (static_cast<TControl*>(form) == Control) return false;
+  if (form == nullptr || static_cast<TControl*>(form) == Control) return false;
   if (!form->HasState(csLoading) && !windowed->CanFocus()) return false;
   return form->GetVisible() && form->GetEnabled() && windowed->GetVisible() && windowed->GetEnabled();
 }

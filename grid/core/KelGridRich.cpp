@@ -40,12 +40,17 @@ TBaseRichEdit* TCustomKelGrid::GetRichEdt(TObjList* List, Integer MaxCount) {
     }
   }
   // The measuring pool lends plain renderers, the painting pool the
-  // in-place class. Renderers have no window: they are never seen.
+  // in-place class. Each is the grid's component and child control, placed
+  // far above the client area; being self-made it is not taken for a
+  // control the application put on the grid. It is never shown and so gets
+  // no window of its own.
   std::unique_ptr<TBaseRichEdit> rich;
-  if (List == FRenderCaches.TempRichList().get()) rich = std::make_unique<TBaseRichEdit>(nullptr);
-  else rich = std::make_unique<TInplaceRichEdit>(nullptr);
+  if (List == FRenderCaches.TempRichList().get()) rich = std::make_unique<TBaseRichEdit>(this);
+  else rich = std::make_unique<TInplaceRichEdit>(this);
   rich->SetSelfCreate(true);
   rich->SetGrid(this);
+  rich->SetVisible(false);
+  rich->SetParent(this);
   rich->SetInUsing(true);
   rich->SetBounds(rich->GetLeft(), -1000, rich->GetWidth(), rich->GetHeight());
   rich->SetWordWrap(false);

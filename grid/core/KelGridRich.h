@@ -34,6 +34,15 @@ class KELBOX_API TBaseRichEdit : public TKelRichEdit {
   void SetSelfCreate(Boolean Value) { FSelfCreate = Value; }
   String ClassName() const override { return u"TBaseRichEdit"; }
 
+ protected:
+  // A renderer the grid made is its hidden child and gets no window of its
+  // own: a window would lay the text out at the window's width, not at
+  // the width of the cell being drawn or measured.
+  void CreateHandle() override {
+    if (FSelfCreate && !GetVisible()) return;
+    TKelRichEdit::CreateHandle();
+  }
+
  private:
   TCustomKelGrid* FGrid = nullptr;  // not owned
   Boolean FInUsing = false;

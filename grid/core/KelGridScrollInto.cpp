@@ -1,6 +1,8 @@
 // The scroll and size messages of the grid window, and scrolling a cell
 // into view. The offsets are recomputed from the bars after every scroll
 // message; the repaint spares the frozen part when nothing crosses it.
+#include <QApplication>
+#include <QWidget>
 #include <algorithm>
 #include <cstdint>
 
@@ -9,6 +11,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
+#include "platform/windows/Window.h"
 
 namespace kelbox {
 
@@ -31,6 +34,13 @@ Boolean MayTakeFocus(TCustomKelGrid& g) {
   if (form && !(form->GetVisible() && form->GetEnabled())) return false;
   if (!g.GetVisible() || !g.GetEnabled() || !g.CanFocus() || !g.GetShowing()) return false;
   if (g.GetDesigning() || g.HasState(csLoading) || g.HasState(csDesigning)) return false;
+  // A grid scrolled in a window other than the active one leaves the
+  // keyboard where it is: taking it would send the keys typed in the active
+  // window to this grid, whose window stays inactive.
+  if (const QWidget* active = QApplication::activeWindow()) {
+    const QWidget* own = GetWindowWidget(g.GetHandle());
+    if (own != nullptr && own->window() != active) return false;
+  }
   // Neither while a cell is scrolled into view nor while the ranges are
   // recomputed (a size change is no reason to take the focus from another
   // control).

@@ -241,9 +241,6 @@ class TXlsxJob {
   void StartRow(lxw_row_t SheetRow, Integer GridRow);
   void WriteTitle();
   void WriteColumnTitles();
-  // The column titles are the sheet's own column letters, which the
-  // spreadsheet draws itself.
-  Boolean TitlesAreSheetLetters() const;
   // What a formula reads from a cell, and whether the sheet holds it.
   TFormulaCell FormulaCell(Integer Row, Integer Col);
   // A line the grid's formulas do not count (a row a filter hides), which
@@ -443,7 +440,7 @@ void TXlsxJob::Layout() {
   for (Integer c = 0; c < cols; ++c)
     if (G.GetColVisible(c) || G.GetExportHiddenCol()) FColMap[c] = next++;
   FLastSheetCol = next - 1;
-  FColumnTitles = G.GetGridType() == gtGrid && !TitlesAreSheetLetters();
+  FColumnTitles = G.GetGridType() == gtGrid;
   FHeadingRows = (O.Title.empty() ? 0 : 1) + (FColumnTitles ? 1 : 0);
   next = FHeadingRows;
   for (Integer r = 0; r < rows; ++r)
@@ -681,17 +678,6 @@ void TXlsxJob::WriteTitle() {
   if (FLastSheetCol > 0)
     Check(worksheet_merge_range(FSheet, 0, 0, 0, static_cast<lxw_col_t>(FLastSheetCol), title.c_str(), f), "title");
   else Check(worksheet_write_string(FSheet, 0, 0, title.c_str(), f), "title");
-}
-
-Boolean TXlsxJob::TitlesAreSheetLetters() const {
-  Boolean any = false;
-  for (Integer c = 0; c < G.GetCols(); ++c) {
-    if (SheetCol(c) < 0) continue;
-    const TKelColumnTitle* title = G.Columns(c) ? G.Columns(c)->GetTitle() : nullptr;
-    if (!title || title->GetCaption() != ColToColText(static_cast<Integer>(SheetCol(c)))) return false;
-    any = true;
-  }
-  return any;
 }
 
 Boolean TXlsxJob::Uncounted(const TRowInfo& Info, const TKelColumn* Column) const {
@@ -1011,6 +997,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   enum { kText, kNumber, kFormula, kBlank, kBoolean } kind = kText;
   TCustomKelGrid::TFormulaOutcome result;  // a formula's value
   double number = 0;
+  Boolean hexNumber = false;
   std::string formula;
   Boolean computed = false;  // the text is a formula's value
   if (CellKind(cell->GetCellType()).Mark == TCellMark::CheckBox) {
@@ -1052,6 +1039,10 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     kind = kNumber;
   } else if (!textCode && TextAsNumber(text, number) && (IsNumberValueType(vt) || !NumberShowsOtherwise(text))) {
     kind = kNumber;
+  } else if (!textCode && HexadecimalInteger(text, number)) {
+    // "$FF" is a number to the export's test, so it takes a number format;
+    // the text itself goes out as the grid shows it.
+    hexNumber = true;
   }
   // A word with thousands separators goes out as the word the grid shows;
   // a formula whose value it shows otherwise goes out as that word.
@@ -1085,7 +1076,9 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
                                        kind == kFormula || formulaValue, text);
     }
   }
-  if (kind == kText) {
+  if (kind == kText && hexNumber && !ExportAsText(Row, Col)) {
+    numFormat = &FNumberFormats->Get(vt, look.ThousandSeparators, look.Digits, look.TrimZero, number, false, text);
+  } else if (kind == kText) {
     numFormat = &textFormat;
     // A text the cell keeps from reading as a formula goes out as the text
     // it shows, a string the spreadsheet does not compute either.
@@ -1255,8 +1248,8 @@ void TXlsxJob::Assemble(const String& FileName) {
   FRowHidden.assign(G.GetRows(), false);
   for (Integer r = 0; r < G.GetRows(); ++r) {
     const Boolean visible = G.GetRowVisible(r);
-    // Fractional points keep a height of any whole number of pixels.
-    FRowPoints[r] = visible ? std::min(PixelsToPoints(G.GetRowHeight(r)), MaxRowPoints) : 0;
+    // Whole points, rounded half to even.
+    FRowPoints[r] = visible ? std::min(static_cast<double>(Round(PixelsToPoints(G.GetRowHeight(r)))), MaxRowPoints) : 0;
     FRowHidden[r] = !visible;
     Step();
   }

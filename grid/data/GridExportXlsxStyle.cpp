@@ -23,6 +23,23 @@ std::string Zeros(Integer N) { return std::string(static_cast<size_t>(std::clamp
 
 }  // namespace
 
+bool HexadecimalInteger(const String& Text, double& Value) {
+  if (Text.size() < 2 || Text.size() > 15 || Text[0] != u'$') return false;
+  uint64_t n = 0;
+  for (size_t i = 1; i < Text.size(); ++i) {
+    const Char c = Text[i];
+    const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                      : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                      : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                               : -1;
+    if (digit < 0) return false;
+    n = n * 16 + static_cast<uint64_t>(digit);
+    if (n > 0xFFFFFFFFu) return false;
+  }
+  Value = static_cast<double>(n);
+  return true;
+}
+
 Integer SignificantDecimals(double Value) {
   if (!std::isfinite(Value)) return 0;
   // Fifteen significant digits, as a spreadsheet keeps them: a computed
@@ -167,7 +184,10 @@ std::string NumberFormat(const TNumberFormatQuery& Q) {
   switch (Q.ValueType) {
     case vtFloat:
     case vtPosFloat:
-    case vtNegFloat: return decimals(Q.Digits) + "_ ";
+    case vtNegFloat:
+      // Trimmed to a whole number, the format is the base alone.
+      if (Q.Digits > 0 && Q.TrimZero && Q.Significant == 0) return base;
+      return decimals(Q.Digits) + "_ ";
     case vtCurrency: {
       const std::string f = decimals(Q.Digits);
       if (Q.CurrencySymbol.empty()) return f;

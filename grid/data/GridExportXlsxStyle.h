@@ -25,6 +25,10 @@ namespace kelbox::xlsxexport {
 using kelbox::NumberShowsOtherwise;
 using kelbox::TextAsNumber;
 using kelbox::TextAsTime;
+// Whether Text is "$" and hexadecimal digits of a value up to 4294967295
+// ("$FF"): a number to the export's test, though TextAsNumber keeps it a
+// text, as the grid shows it.
+bool HexadecimalInteger(const String& Text, double& Value);
 
 // The number format of a numeric or formula cell (the spreadsheet's format
 // code, UTF-8). Significant is the number of decimals the value has after

@@ -28,11 +28,10 @@ void TCustomKelGrid::SetFilterEndRow(Integer Value) {
 }
 
 TCustomKelGrid::TRowSpan TCustomKelGrid::FilterRows() const {
+  // Every row of the range is sifted: frozen, title and footer rows like
+  // any other (the auto-filter's buttons sit in the column-title strip).
   const TSortFilterRanges::TSpan span = FRanges.FilterSpan(GetRows());
-  // The frozen rows at the top are the sheet's frame (the auto-filter's
-  // buttons sit there), not rows being sifted; title and footer rows are
-  // rows of the range like any other.
-  return {std::max(span.First, GetFixRowCount()), span.Last};
+  return {span.First, span.Last};
 }
 
 Boolean TCustomKelGrid::ResetFilter() {

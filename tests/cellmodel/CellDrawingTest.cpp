@@ -182,6 +182,36 @@ TEST_F(CellDrawingCanvas, TitleCellFillsBordersAndUsesTheHook) {
   EXPECT_EQ(C()->GetPixel(10, 45), clWhite);  // the white edge of a flat selected cell
 }
 
+// The filter button's face fills its (2, 2); the sort mark keeps its
+// background there and may use its corner.
+TEST_F(CellDrawingCanvas, TitleGlyphsTakeTheirKeyFromTheirOwnPixel) {
+  const TColor key = static_cast<TColor>(0xFF00FF), face = static_cast<TColor>(0x808080);
+  TBitmap filter, sort;
+  filter.SetSize(6, 6);
+  sort.SetSize(6, 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      filter.GetCanvas()->SetPixel(x, y, face);
+      sort.GetCanvas()->SetPixel(x, y, key);
+    }
+  filter.GetCanvas()->SetPixel(0, 0, key);
+  sort.GetCanvas()->SetPixel(0, 0, clLime);
+  sort.GetCanvas()->SetPixel(4, 4, clBlue);
+  DrawTitleCell(nullptr, nullptr, C(), -1, false, false, &filter, clSilver, &sort, nullptr, taCenter, clGray, false,
+                u"", Rect(0, 0, 40, 30));
+  // Filter at (40 - 3 - 6, 30 - 3 - 6); sort beside it at (3, 30 - 12).
+  EXPECT_EQ(C()->GetPixel(31, 21), clSilver);
+  EXPECT_EQ(C()->GetPixel(33, 23), face);
+  EXPECT_EQ(C()->GetPixel(3, 18), clLime);
+  EXPECT_EQ(C()->GetPixel(5, 20), clSilver);
+  EXPECT_EQ(C()->GetPixel(7, 22), clBlue);
+  // Alone, the sort mark sits at the right edge with the same key.
+  DrawTitleCell(nullptr, nullptr, C(), -1, false, false, nullptr, clSilver, &sort, nullptr, taCenter, clGray, false,
+                u"", Rect(0, 30, 40, 60));
+  EXPECT_EQ(C()->GetPixel(27, 48), clLime);
+  EXPECT_EQ(C()->GetPixel(29, 50), clSilver);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -67,6 +67,28 @@ TEST(ObjList, IndexErrorsNameTheIndexAndLeaveTheListAlone) {
   EXPECT_THROW(empty.Last(), EListError);
 }
 
+// A descendant whose Error only records: were the list's checks to go
+// through the virtual slot, a bad index would pass unraised.
+class QuietList : public TObjList {
+ public:
+  void Error(const String&, int64_t) const override { ++calls; }
+  mutable int calls = 0;
+};
+
+TEST(ObjList, OwnChecksRaiseFormattedWithoutTheDescendantsError) {
+  QuietList l;
+  l.Add(P(0));
+  ExpectListError([&] { l.Get(5); }, "List index out of bounds (5)");
+  ExpectListError([&] { l.Put(5, P(9)); }, "List index out of bounds (5)");
+  ExpectListError([&] { l.SetCount(-2); }, "List count out of bounds (-2)");
+  ExpectListError([&] { l.SetCapacity(0); }, "List capacity out of bounds (0)");
+  EXPECT_EQ(l.calls, 0);
+  EXPECT_EQ(Entries(l), (std::vector<void*>{P(0)}));
+  // Called on its own, the override is still the descendant's.
+  l.Error(u"x", 1);
+  EXPECT_EQ(l.calls, 1);
+}
+
 TEST(ObjList, InsertAtCountAppends) {
   TObjList l;
   l.Insert(0, P(1));

@@ -104,10 +104,20 @@ TEST_F(RichCell, PoolsLendReuseAndGiveBack) {
     EXPECT_EQ((*held[i])->GetTop(), -1000);
   }
   EXPECT_TRUE((*held[5])->GetNew());  // a one-off, freed when given back
+  // Every renderer, the constructor's first, the pool's later ones and the
+  // one-off, is the grid's component and hidden child, without a window.
+  for (const auto& lease : held) {
+    EXPECT_EQ((*lease)->GetOwner(), &g);
+    EXPECT_EQ((*lease)->GetParent(), &g);
+    EXPECT_TRUE((*lease)->GetSelfCreate());
+    EXPECT_FALSE((*lease)->HandleAllocated());
+  }
   held.clear();
   for (int i = 0; i < draw->GetCount(); ++i) EXPECT_FALSE(static_cast<TBaseRichEdit*>(draw->Get(i))->GetInUsing());
   TRichLease scratch(g.GetRichEdt(A::TempRichList(g).get(), 3));
   EXPECT_EQ(scratch->ClassName(), u"TBaseRichEdit");
+  EXPECT_EQ(scratch->GetOwner(), &g);
+  EXPECT_EQ(scratch->GetParent(), &g);
 
   // Painting many rich cells makes no renderer of its own.
   for (Integer r = 0; r < 6; ++r) {

@@ -137,6 +137,18 @@ TEST(CellBlock, HiddenColumnsAreSteppedOverOnlyWhenAsked) {
       EXPECT_EQ(TextAt(b, 0, 2), TextAt(a, 1, 3));
     }
   }
+  // Two hidden columns side by side, each remembering its width: the
+  // second value lands in the next shown column, not in the hidden one.
+  TKelGrid c;
+  c.SetRows(3);
+  c.SetCols(6);
+  c.SetColVisible(1, false);
+  c.SetColVisible(2, false);
+  LoadBlock(c, BlockOf(a, 1, 1, 1, 2), 0, 0, false, true);
+  EXPECT_EQ(TextAt(c, 0, 0), TextAt(a, 1, 1));
+  EXPECT_EQ(TextAt(c, 0, 1), u"");
+  EXPECT_EQ(TextAt(c, 0, 2), u"");
+  EXPECT_EQ(TextAt(c, 0, 3), TextAt(a, 1, 2));
 }
 
 TEST(CellBlock, ReadOnlyCellsReceiveABlockFromCode) {

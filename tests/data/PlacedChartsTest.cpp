@@ -121,7 +121,11 @@ TEST_F(PlacedCharts, InsertFindFixMoveAndDelete) {
   g.DeleteChart(7);  // out of range: nothing
   EXPECT_EQ(g.GetKelChartCount(), 2);
   EXPECT_EQ(g.GetChart(0), a);
-  // The chart put on last took the focus.
+  // Without a form above the grid nothing hands a placed chart the focus;
+  // the chart the user focuses is the active one.
+  EXPECT_EQ(g.ActivedChart(), nullptr);
+  EXPECT_EQ(g.ActivedChart2(), -1);
+  byPos->GetChart()->SetFocus();
   EXPECT_EQ(g.ActivedChart(), byPos);
   EXPECT_EQ(g.ActivedChart2(), 1);
 

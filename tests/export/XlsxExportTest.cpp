@@ -61,7 +61,7 @@ TEST_F(ExportedSheet, OpenpyxlSeesTheSheetsValuesFormatsAndLook) {
       {"freeze", "A2"},
       {"merges", "A1:C1"},
       {"col.A.width", "10.7109"},
-      {"row.2.height", "22.5"},
+      {"row.2.height", "22"},
       {"row.5.hidden", "True"},
       {"A1.value", "Orders"},
       {"A1.font", "DejaVu Sans|14|b|"},
@@ -337,32 +337,49 @@ TEST(XlsxExport, CellsGoOutAsOpenpyxlAndLibreOfficeShowThemInTheGrid) {
   g.Cells(2, 2)->SetText(u"1e5");
   g.Cells(2, 3)->SetValueType(vtFloat);
   g.Cells(2, 3)->SetText(u"1e5");
+  g.SetRowHeight(0, 21);
+  g.SetRowHeight(1, 22);
+  g.SetRowHeight(2, 600);
   const QString file = dir.filePath("cells.xlsx");
   ASSERT_TRUE(g.ExportToExcel(file.toStdU16String())) << StringToUtf8(g.GetExportError());
   const auto got = Probe(file);
+  // The column titles are the heading row, the sheet's letters among them,
+  // and the references move below it. Row heights are whole points, halves
+  // to even, at most 400.
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"A1.value", "$100"},
-      {"A1.type", "s"},
-      {"B1.value", "$FF"},
-      {"B1.type", "s"},
-      {"C1.value", "0x10"},
-      {"C1.type", "s"},
-      {"D1.value", "42"},
-      {"D1.type", "n"},
-      {"E1.value", "=A3*2"},
-      // A hexadecimal text in a number cell is still the text it shows.
-      {"A2.value", "$FF"},
+      {"A1.value", "A"},
+      {"E1.value", "E"},
+      {"A1.format", "@"},
+      {"row.2.height", "16"},
+      {"row.3.height", "16"},
+      {"row.4.height", "400"},
+      {"A2.value", "$100"},
       {"A2.type", "s"},
-      {"B2.value", "True"},
-      {"B2.type", "b"},
-      {"C2.value", "False"},
-      {"C2.type", "b"},
-      {"B3.value", "007"},
-      {"B3.type", "s"},
-      {"C3.value", "1e5"},
-      {"C3.type", "s"},
-      {"D3.value", "100000"},
-      {"D3.type", "n"}};
+      // A hexadecimal integer counts as a number: it takes a number format
+      // and goes out as the text the grid shows.
+      {"A2.format", "0_ "},
+      {"B2.value", "$FF"},
+      {"B2.type", "s"},
+      {"B2.format", "0_ "},
+      {"C2.value", "0x10"},
+      {"C2.type", "s"},
+      {"C2.format", "@"},
+      {"D2.value", "42"},
+      {"D2.type", "n"},
+      {"E2.value", "=A4*2"},
+      // A hexadecimal text in a number cell is still the text it shows.
+      {"A3.value", "$FF"},
+      {"A3.type", "s"},
+      {"B3.value", "True"},
+      {"B3.type", "b"},
+      {"C3.value", "False"},
+      {"C3.type", "b"},
+      {"B4.value", "007"},
+      {"B4.type", "s"},
+      {"C4.value", "1e5"},
+      {"C4.type", "s"},
+      {"D4.value", "100000"},
+      {"D4.type", "n"}};
   for (const auto& [key, value] : expected) {
     const auto it = got.find(key);
     if (it == got.end()) {
@@ -372,8 +389,7 @@ TEST(XlsxExport, CellsGoOutAsOpenpyxlAndLibreOfficeShowThemInTheGrid) {
     EXPECT_EQ(it->second, value) << key;
   }
 
-  // Captions of their own are a heading row, and the references move
-  // below it.
+  // Captions of their own stand in the same heading row.
   g.Columns(0)->GetTitle()->SetCaption(u"Price");
   ASSERT_TRUE(g.ExportToExcel(file.toStdU16String())) << StringToUtf8(g.GetExportError());
   const auto titled = Probe(file);
@@ -481,6 +497,22 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
     }
   }
 
+  // "$" and hexadecimal digits up to 32 bits count as a number for the
+  // format, though they go out as their text.
+  struct HexCase {
+    const char16_t* Text;
+    double Value;  // negative: not one
+  };
+  for (const HexCase& c :
+       {HexCase{u"$FF", 255}, HexCase{u"$ffffffff", 4294967295.0}, HexCase{u"$0", 0}, HexCase{u"$100000000", -1},
+        HexCase{u"$", -1}, HexCase{u"$1G", -1}, HexCase{u"FF", -1}, HexCase{u"0x10", -1}, HexCase{u"-$1", -1}}) {
+    double v = -1;
+    EXPECT_EQ(HexadecimalInteger(c.Text, v), c.Value >= 0) << StringToUtf8(c.Text);
+    if (c.Value >= 0) {
+      EXPECT_EQ(v, c.Value) << StringToUtf8(c.Text);
+    }
+  }
+
   // A text that starts with the decimal separator the settings name.
   const Char separator = FormatSettings().DecimalSeparator;
   FormatSettings().DecimalSeparator = u',';
@@ -503,7 +535,9 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
   };
   EXPECT_EQ(fmt(vtFloat, 2, true, false, 3.50), "0.0_ ");
   EXPECT_EQ(fmt(vtFloat, 2, false, true, 3.5), "#,##0.00_ ");
-  EXPECT_EQ(fmt(vtFloat, 2, true, false, 3.0), "0_ ");
+  // Trimmed to no decimals, a float's format is the base alone.
+  EXPECT_EQ(fmt(vtFloat, 2, true, false, 3.0), "0");
+  EXPECT_EQ(fmt(vtNegFloat, 3, true, true, -1200), "#,##0");
   EXPECT_EQ(fmt(vtFloat, 0, false, false, 3.25), "0_ ");
   EXPECT_EQ(fmt(vtCurrency, 2, false, true, 1, u"\u00A5"), "[$\u00A5]#,##0.00;[$\u00A5]-#,##0.00");
   EXPECT_EQ(fmt(vtPercent, 4, false, false, 0.125), "0.00%");

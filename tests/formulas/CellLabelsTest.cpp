@@ -23,6 +23,9 @@ TEST(CellLabelsTest, LabelsAndColumnLetters) {
   EXPECT_EQ(g.TextToCol(u"a"), 0);
   EXPECT_EQ(g.TextToCol(u"ab"), 27);
   EXPECT_EQ(g.TextToCol(u""), -1);
+  // A text that is not letters names no column, rather than one its
+  // character codes would add up to ("A1" would be column K).
+  for (const char16_t* text : {u"A1", u"$A", u"中", u"ZZZZZZZZZZZZZZ"}) EXPECT_EQ(g.TextToCol(text), -1);
 }
 
 TEST(CellLabelsTest, NamedCellsAndColumnsAreFoundWhateverTheCase) {

@@ -85,7 +85,7 @@ std::string GridValue(TKelGrid& G, Integer Row, Integer Col) {
 
 // Compares the cells, formats and sizes of G with openpyxl's facts of the
 // workbook G was imported from (or of a workbook of the same document).
-void ExpectLikeFacts(TKelGrid& G, const std::map<std::string, std::string>& F, const char* What) {
+void ExpectLikeFacts(TKelGrid& G, const std::map<std::string, std::string>& F, const char* What, int HeightSlack = 0) {
   const auto fact = [&](const std::string& Key) {
     const auto it = F.find(Key);
     return it == F.end() ? std::string() : it->second;
@@ -151,10 +151,11 @@ void ExpectLikeFacts(TKelGrid& G, const std::map<std::string, std::string>& F, c
     EXPECT_EQ(G.Cells(4, 1)->GetRows(), 2);
     EXPECT_EQ(G.Cells(4, 1)->GetCols(), 2);
   }
-  // Row heights in points are pixels at 96 per inch.
+  // Row heights in points are pixels at 96 per inch (within HeightSlack
+  // pixels for a grid that went out in whole points in between).
   for (int row = 1; row <= G.GetRows(); ++row) {
     if (const std::string h = fact("row." + std::to_string(row) + ".height"); !h.empty()) {
-      EXPECT_EQ(G.GetRowHeight(row - 1), std::lround(std::stod(h) * 96 / 72)) << What << " row " << row;
+      EXPECT_NEAR(G.GetRowHeight(row - 1), std::lround(std::stod(h) * 96 / 72), HeightSlack) << What << " row " << row;
     }
   }
 }
@@ -170,8 +171,8 @@ std::string FormatKind(const std::string& Format) {
 
 // openpyxl's facts of an exported workbook against those of the workbook
 // it came from: values, types, the kind of their formats, the look the
-// grid keeps, merged areas, and row heights within half a pixel (the
-// grid's sizes are whole pixels). The grid keeps a formula only in its own
+// grid keeps, merged areas, and row heights within half a point and half a
+// pixel (the grid's sizes are whole pixels, and go out in whole points). The grid keeps a formula only in its own
 // syntax: other formulas go out as the values they show. (Column widths
 // count digits of each workbook's own default font; the grids compare them
 // in pixels.)
@@ -194,7 +195,7 @@ void ExpectSameFacts(const std::map<std::string, std::string>& Got, const std::m
     double a = 0, b = 0;
     if (key.starts_with("row.")) {
       ASSERT_TRUE(AsNumber(want, b) && AsNumber(got, a)) << got;
-      EXPECT_NEAR(a, b, 0.375) << want;
+      EXPECT_NEAR(a, b, 0.875) << want;
     } else if (key == "merges") {
       EXPECT_EQ(got, want);
     } else if (key.ends_with(".type")) {
@@ -216,13 +217,13 @@ void ExpectSameFacts(const std::map<std::string, std::string>& Got, const std::m
 }
 
 // Two grids alike cell by cell: texts, the values they show, kinds, look
-// and sizes.
+// and sizes (a row height within a pixel: it went out in whole points).
 void ExpectSameGrid(TKelGrid& Got, TKelGrid& Want, const char* What) {
   SCOPED_TRACE(What);
   ASSERT_EQ(Got.GetRows(), Want.GetRows());
   ASSERT_EQ(Got.GetCols(), Want.GetCols());
   for (Integer c = 0; c < Want.GetCols(); ++c) EXPECT_EQ(Got.GetColWidth(c), Want.GetColWidth(c)) << "column " << c;
-  for (Integer r = 0; r < Want.GetRows(); ++r) EXPECT_EQ(Got.GetRowHeight(r), Want.GetRowHeight(r)) << "row " << r;
+  for (Integer r = 0; r < Want.GetRows(); ++r) EXPECT_NEAR(Got.GetRowHeight(r), Want.GetRowHeight(r), 1) << "row " << r;
   for (Integer r = 0; r < Want.GetRows(); ++r)
     for (Integer c = 0; c < Want.GetCols(); ++c) {
       TCellInfo* a = Got.Cells(r, c);
@@ -320,7 +321,7 @@ TEST_F(LibreOfficeTable, XlsxAndOdsGiveTheValuesTypesFormatsAndSizesOpenpyxlRead
     ExpectSameFacts(Facts(again), facts, what);
     TKelGrid back;
     ImportWorkbook(back, again.toStdU16String());
-    ExpectLikeFacts(back, facts, what);
+    ExpectLikeFacts(back, facts, what, 1);
     ExpectSameGrid(back, *g, what);
   }
 }
@@ -419,9 +420,12 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
   TKelGrid g;
   g.SetRows(5);
   g.SetCols(4);
-  // Sizes of any whole number of pixels, not only of whole points.
+  // Widths of any whole number of pixels; heights go out in whole points
+  // (halves to even) and come back as the pixels of those points.
   for (Integer c = 0; c < 4; ++c) g.SetColWidth(c, 20 + 27 * c);
   for (Integer r = 0; r < 5; ++r) g.SetRowHeight(r, 18 + 5 * r);
+  const int points[] = {14, 17, 21, 25, 28};
+  const Integer heights[] = {19, 23, 28, 33, 37};
   g.Cells(0, 0)->SetText(u"hinted");
   g.Cells(0, 0)->SetHint(u"a hint\nof two lines");
   g.Cells(0, 1)->SetText(u"struck");
@@ -472,8 +476,7 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
   if (HaveOpenpyxl()) {
     const auto facts = Facts(dir.filePath("round.xlsx"));
     for (Integer r = 0; r < 5; ++r)
-      EXPECT_EQ(facts.at("row." + std::to_string(r + 1) + ".height"),
-                (QString::number(g.GetRowHeight(r) * 0.75)).toStdString());
+      EXPECT_EQ(facts.at("row." + std::to_string(r + 1) + ".height"), std::to_string(points[r]));
     const std::pair<const char*, const char*> kinds[] = {{"A4.type", "n"},
                                                          {"B4.type", "n"},
                                                          {"C4.type", "d"},
@@ -498,13 +501,17 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
     ASSERT_TRUE(p.waitForFinished(180000));
     TKelGrid lo;
     ImportWorkbook(lo, dir.filePath("round.ods").toStdU16String());
-    for (Integer r = 0; r < 5; ++r) EXPECT_EQ(lo.GetRowHeight(r), g.GetRowHeight(r)) << r;
+    // (LibreOffice keeps the whole points in centimetres, which may read
+    // back a pixel short.)
+    for (Integer r = 0; r < 5; ++r) EXPECT_NEAR(lo.GetRowHeight(r), heights[r], 1) << r;
     // And the same truth value and times.
     EXPECT_EQ(lo.Cells(4, 0)->GetCellType(), ctCheckBox);
     EXPECT_TRUE(lo.Cells(4, 0)->GetChecked());
     for (Integer c = 1; c < 4; ++c) EXPECT_EQ(lo.Cells(4, c)->GetText(), times[c - 1]) << c;
   }
 
+  // The rest of the grid comes back as it went.
+  for (Integer r = 0; r < 5; ++r) g.SetRowHeight(r, heights[r]);
   for (int pass = 0; pass < 2; ++pass) {
     // Twice: what one import gives, the next export and import give too.
     TKelGrid back;
@@ -513,7 +520,7 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
     ASSERT_EQ(back.GetRows(), 5);
     ASSERT_EQ(back.GetCols(), 4);
     for (Integer c = 0; c < 4; ++c) EXPECT_EQ(back.GetColWidth(c), g.GetColWidth(c)) << c;
-    for (Integer r = 0; r < 5; ++r) EXPECT_EQ(back.GetRowHeight(r), g.GetRowHeight(r)) << r;
+    for (Integer r = 0; r < 5; ++r) EXPECT_EQ(back.GetRowHeight(r), heights[r]) << r;
     for (Integer r = 0; r < 3; ++r)
       for (Integer c = 0; c < 4; ++c) {
         TCellInfo* a = g.Cells(r, c);

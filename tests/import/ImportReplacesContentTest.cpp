@@ -64,13 +64,15 @@ TEST(ImportReplacesContent, ChartsSortMarkTitlesAndFiltersOfTheOldContentGo) {
   EXPECT_EQ(opened.GetKelChartCount(), 0);
   EXPECT_EQ(opened.Columns(0)->GetTitle()->GetCaption(), u"A");
 
-  // Exported, those titles are the sheet's own letters: no heading row.
+  // Exported, the column-title strip is the heading row, the sheet's own
+  // letters too.
   const QString out = dir.filePath("out.xlsx");
   ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
   TKelGrid back;
   ImportWorkbook(back, out.toStdU16String());
-  EXPECT_EQ(back.GetRows(), 1);
-  EXPECT_EQ(back.Cells(0, 0)->GetText(), u"5");
+  EXPECT_EQ(back.GetRows(), 2);
+  EXPECT_EQ(back.Cells(0, 0)->GetText(), u"A");
+  EXPECT_EQ(back.Cells(1, 0)->GetText(), u"5");
 }
 
 }  // namespace KELBOX_UNITY_ID

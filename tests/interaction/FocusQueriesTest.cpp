@@ -3,9 +3,12 @@
 // it went.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include "content/chart/KelChart.h"
+#include "grid/cellmodel/CellInfo.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/ControlHost.h"
 #include "platform/controls/Forms.h"
@@ -89,9 +92,10 @@ TEST_F(GridOnForm, DeletingTheFocusedChartGivesTheFocusBackToTheGrid) {
   EXPECT_EQ(GetFocus(), Grid->GetHandle());
 }
 
-// In a Qt window without a form the focused window decides, and the grid
-// still takes the focus back.
-TEST(GridInQtWindow, TheFocusedWindowDecides) {
+// In a Qt window without a form the focused window decides. Nothing hands
+// the focus back to such a grid (it has no parent form), but a click gives
+// it the keyboard as usual.
+TEST(GridInQtWindow, TheFocusedWindowDecidesAndAClickGivesTheKeyboard) {
   QWidget window;
   window.resize(400, 300);
   auto* grid = new TKelGrid(nullptr);
@@ -101,18 +105,42 @@ TEST(GridInQtWindow, TheFocusedWindowDecides) {
   TControlHost otherHost(&other, &window);
   otherHost.ReleaseControl();
   otherHost.setGeometry(0, 260, 100, 30);
+  grid->SetRows(6);
+  grid->SetCols(4);
+  TKelGridOptions o = grid->GetOptions();
+  o.Include(kgoEditing);
+  grid->SetOptions(o);
   window.show();
   ProcessMessages();
 
-  EXPECT_TRUE(TCustomKelGrid::CanFocusGrid(grid));
+  EXPECT_FALSE(TCustomKelGrid::CanFocusGrid(grid));
   grid->SetFocus();
   ProcessMessages();
   EXPECT_TRUE(grid->IsActiveControl());
   other.SetFocus();
   ProcessMessages();
   EXPECT_FALSE(grid->IsActiveControl());
-  grid->SetEnabled(false);
-  EXPECT_FALSE(TCustomKelGrid::CanFocusGrid(grid));
+
+  // The user clicks a cell and types into it.
+  const TRect r = grid->CellRect(2, 1);
+  QWidget* surface = GetWindowWidget(grid->GetHandle());
+  QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  ProcessMessages();
+  EXPECT_TRUE(grid->IsActiveControl());
+  QTest::keyClicks(QApplication::focusWidget(), "7");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ProcessMessages();
+  EXPECT_EQ(grid->Cells(2, 1)->GetText(), u"7");
+
+  // A chart that had the focus goes: the focus is not handed to the grid.
+  TKelChart* chart = grid->InsertChart(u"Chart1", 4, 2, false);
+  ASSERT_NE(chart, nullptr);
+  chart->GetChart()->SetFocus();
+  ProcessMessages();
+  ASSERT_TRUE(chart->GetChart()->Focused());
+  grid->DeleteChart(u"Chart1");
+  ProcessMessages();
+  EXPECT_NE(GetFocus(), grid->GetHandle());
 }
 
 }  // namespace

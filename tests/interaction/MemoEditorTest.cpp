@@ -1,6 +1,7 @@
 // The memo editor end to end: a memo cell opens a multi-line editor; the
 // vertical arrows stay in it, Ctrl+Enter breaks the line, each change is
 // stored at once, Tab commits and leaves, Esc puts the cell back.
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextDocument>
@@ -119,6 +120,38 @@ TEST(MemoEditor, CtrlEnterBreaksTheLineAndEscCancels) {
   EXPECT_EQ(s.Text(), u"one");
   EXPECT_EQ(s.AfterEdits, 0);
   EXPECT_FALSE(s.G->GetEditorMode());
+}
+
+// With the editor always shown, arriving at a memo cell opens its editor;
+// Up and Down then move between its lines, not to the next row.
+TEST(MemoEditor, UpAndDownMoveBetweenLinesWithTheEditorAlwaysShown) {
+  MemoSheet s;
+  NavCellAt(*s.G, 2, 2)->SetText(u"one\r\ntwo\r\nsix");
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoAlwaysShowEditor);
+  s.G->SetOptions(o);
+  s.Focus(1, 2);
+  s.Key(Qt::Key_Down);
+  ASSERT_EQ(s.At(), std::make_pair(2, 2));
+  ASSERT_TRUE(s.G->GetEditorMode());
+  ASSERT_EQ(s.G->GetEditType(), ectMemo);
+  // The keys go where the keyboard focus is, as a user's do.
+  auto press = [&](Qt::Key K) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, K);
+    s.Flush();
+  };
+  s.Memo()->SetSelStart(6);  // "t|wo"
+  press(Qt::Key_Down);
+  EXPECT_EQ(s.At(), std::make_pair(2, 2));
+  ASSERT_NE(s.Memo(), nullptr);
+  EXPECT_EQ(s.Memo()->GetSelStart(), 11) << "the caret is on the third line";
+  press(Qt::Key_Up);
+  press(Qt::Key_Up);
+  EXPECT_EQ(s.At(), std::make_pair(2, 2));
+  ASSERT_NE(s.Memo(), nullptr);
+  EXPECT_EQ(s.Memo()->GetSelStart(), 1) << "the caret is on the first line";
 }
 
 TEST(MemoEditor, CellSettersReachTheOpenEditor) {

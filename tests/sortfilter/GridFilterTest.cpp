@@ -266,10 +266,9 @@ TEST(GridFilter, RangeGroupRowsRefusalAndGroupedGrid) {
   EXPECT_EQ(events, 0);
 }
 
-// Frozen rows above are the sheet's frame: a filter neither hides them nor
-// counts them. Title and footer rows are rows of the range like any other:
-// with the range's end at -1 the filter reaches down to the last footer row.
-TEST(GridFilter, FrozenRowsStayAndTitleAndFooterRowsAreFiltered) {
+// Frozen, title and footer rows are rows of the range like any other: from
+// row 0, and with the range's end at -1 down to the last footer row.
+TEST(GridFilter, FrozenTitleAndFooterRowsAreFiltered) {
   TKelGrid g;
   Column(g, 0, {u"head", u"x", u"y", u"x", u"y", u"x", u"sum"});
   g.SetFixRowCount(1);
@@ -278,9 +277,17 @@ TEST(GridFilter, FrozenRowsStayAndTitleAndFooterRowsAreFiltered) {
   g.Columns(0)->SetFilterType(ftCustom);
   g.Columns(0)->SetCustomFilter(fcEquals, u"x", false);
   g.DoFilter();
-  EXPECT_EQ(Shown(g), "1101010");
-  EXPECT_EQ(g.FilterRows().First, 1);
+  EXPECT_EQ(Shown(g), "0101010");
+  EXPECT_EQ(g.FilterRows().First, 0);
   EXPECT_EQ(g.FilterRows().Last, 6);
+  // A blank filter on a grid with two frozen rows hides them too.
+  TKelGrid f;
+  f.SetGridType(gtGrid);
+  Column(f, 0, {u"head", u"sub", u"", u"x", u""});
+  f.SetFixRowCount(2);
+  f.Columns(0)->SetFilterType(ftBlanks);
+  f.DoFilter();
+  EXPECT_EQ(Shown(f), "00101");
   // Title rows of a bound layout are filtered too.
   g.SetFixRowCount(0);
   g.SetTitleRows(2);
