@@ -225,8 +225,12 @@ TEST(DialogsOnADesktop, TheWindowManagerSeesEachDialogTransientForTheWindowItSer
       "  i=$((i+1)); [ $i -gt 200 ] && { echo 'openbox did not start'; kill $wm; exit 3; }; sleep 0.05\n"
       "done\n"
       // What the X libraries keep until exit is no leak of ours; the same
-      // tests run offscreen in this process under the leak checker.
-      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" QT_QPA_PLATFORM=xcb \"$1\" "
+      // tests run offscreen in this process under the leak checker. The X
+      // keymap reader copies names with strndup from buffers that are not
+      // terminated but long enough for the length it gives, which the strict
+      // string check reports as a read past the buffer.
+      "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:strict_string_checks=0\" QT_QPA_PLATFORM=xcb "
+      "\"$1\" "
       "--gtest_filter=\"$2\" 2>&1; rc=$?\n"
       "kill $wm; exit $rc\n";
   QProcess run;
