@@ -4,6 +4,7 @@
 // and transparency. Each does nothing when the value is already shown.
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/StoredEnums.h"
 #include "grid/cellmodel/TypedText.h"
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
@@ -32,7 +33,7 @@ void TCellInfo::SetDigits(Integer Value) {
 
 void TCellInfo::SetCellType(TCellType Value) {
   const TCellType old = GetCellType();
-  if (old == Value) return;
+  if (!StoredValueOk(Value) || old == Value) return;
   CheckNil();
   HideEditor();
   FData()->SetPacked(pf::CellType, Value);

@@ -5,6 +5,7 @@
 // created when the value differs from what such a cell shows anyway.
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRecSides.h"
+#include "grid/cellmodel/StoredEnums.h"
 #include "grid/core/KelGrid.h"
 
 namespace kelbox {
@@ -105,9 +106,17 @@ void TCellInfo::SetLeftFrameColor(TColor Value) { SetEdge(this, sdLeft, eaColor,
 void TCellInfo::SetTopFrameColor(TColor Value) { SetEdge(this, sdTop, eaColor, Value); }
 void TCellInfo::SetRightFrameColor(TColor Value) { SetEdge(this, sdRight, eaColor, Value); }
 void TCellInfo::SetBottomFrameColor(TColor Value) { SetEdge(this, sdBottom, eaColor, Value); }
-void TCellInfo::SetLeftFrameStyle(TPenStyle Value) { SetEdge(this, sdLeft, eaStyle, Value); }
-void TCellInfo::SetTopFrameStyle(TPenStyle Value) { SetEdge(this, sdTop, eaStyle, Value); }
-void TCellInfo::SetRightFrameStyle(TPenStyle Value) { SetEdge(this, sdRight, eaStyle, Value); }
-void TCellInfo::SetBottomFrameStyle(TPenStyle Value) { SetEdge(this, sdBottom, eaStyle, Value); }
+void TCellInfo::SetLeftFrameStyle(TPenStyle Value) {
+  if (StoredValueOk(Value)) SetEdge(this, sdLeft, eaStyle, Value);
+}
+void TCellInfo::SetTopFrameStyle(TPenStyle Value) {
+  if (StoredValueOk(Value)) SetEdge(this, sdTop, eaStyle, Value);
+}
+void TCellInfo::SetRightFrameStyle(TPenStyle Value) {
+  if (StoredValueOk(Value)) SetEdge(this, sdRight, eaStyle, Value);
+}
+void TCellInfo::SetBottomFrameStyle(TPenStyle Value) {
+  if (StoredValueOk(Value)) SetEdge(this, sdBottom, eaStyle, Value);
+}
 
 }  // namespace kelbox

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 
+#include "grid/cellmodel/StoredEnums.h"
 #include "grid/cellmodel/TextBlocks.h"
 #include "grid/data/GridStreamFormat.h"
 #include "platform/rtl/SysUtils.h"
@@ -179,7 +181,7 @@ void ReadGridBlock(TCursor& c, TGridBlock& b) {
     }
   }
 
-  b.GridType = c.TryEnum("the grid type", 3);
+  b.GridType = c.TryEnum("the grid type", GridTypeCount);
   b.Color = c.Try<int32_t>();
   b.Ctl3D = c.TryBool();
   b.FixRowCount = c.Try<int32_t>();
@@ -187,7 +189,7 @@ void ReadGridBlock(TCursor& c, TGridBlock& b) {
   for (auto& m : b.Margin) m = c.Try<int32_t>();
   b.BackColor = c.Try<int32_t>();
   b.LineColor = c.Try<int32_t>();
-  b.BorderStyle = c.TryEnum("the border style", 6);
+  b.BorderStyle = c.TryEnum("the border style", BorderStyleCount);
   for (auto& s : b.Space) s = c.Try<int32_t>();
   b.ShadowColor = c.Try<int32_t>();
   b.MovingOnRow = c.Try<int32_t>();
@@ -220,7 +222,7 @@ void ReadGridBlock(TCursor& c, TGridBlock& b) {
   }
 
   b.ColumnTitles = c.TryText("the column titles", v);
-  b.ColumnTitleAlign = c.TryEnum("the column title alignment", 3);
+  b.ColumnTitleAlign = c.TryEnum("the column title alignment", AlignmentCount);
   c.TryFont(b.ColumnTitleFont, v);
   b.SortBeginRow = c.Try<int32_t>();
   b.SortEndRow = c.Try<int32_t>();
@@ -277,9 +279,9 @@ void ReadGridBlock(TCursor& c, TGridBlock& b) {
   b.LockBackGround = c.TryBool();
   b.HorzTracking = c.TryBool();
   b.VertTracking = c.TryBool();
-  b.MoveDirEnter = c.TryEnum("the direction of Enter", 5);
+  b.MoveDirEnter = c.TryEnum("the direction of Enter", MoveDirectoryCount);
   b.TitleLineColor = c.Try<int32_t>();
-  b.UnitType = c.TryEnum("the unit", 3);
+  b.UnitType = c.TryEnum("the unit", UnitTypeCount);
   for (auto& m : b.PhyMargin) m = c.Try<double>();
 }
 
