@@ -376,6 +376,13 @@ bool ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Interna
 
 }  // namespace
 
+void TCellInfo::CheckRecord(const uint8_t* Data, int64_t Size) {
+  TBytesView view(Data, Size);
+  TRecordReader in(&view, RecordName);
+  TCellImage im;
+  ParseCellRecord(in, im);
+}
+
 void TCellInfo::LoadFromStream(TStream* Stream, Boolean ApplySizes) { ReadCellRecord(*this, Stream, ApplySizes, false); }
 
 void TCellInfo::InternalLoadFromStream2(TStream* Stream, Boolean ApplySizes, Boolean FreshCell) {
