@@ -139,6 +139,12 @@ void ReadOldColumns(TCursor& c, TGridBlock& b) {
     col.Width = c.Need<int32_t>("a column width");
     c.Need<int32_t>("a column's total width");
     col.CloneWidth = c.Need<int32_t>("a column's hidden width");
+    // Wider than any grid file holds, as the later column records refuse
+    // it (a narrower negative one counts as 0).
+    for (const int32_t width : {col.Width, col.CloneWidth})
+      if (width > MaxStoredPixelSize)
+        c.Fail("a column width",
+               "a width of " + std::to_string(width) + " pixels (at most " + std::to_string(MaxStoredPixelSize) + ")");
     col.Visible = c.Need<uint8_t>("a column's visibility") != 0;
     c.Need<uint8_t>("padding");
     c.Need<uint16_t>("padding");

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "grid/cellmodel/CellStreamFormat.h"
 #include "grid/cellmodel/CellTemplates.h"
 #include "grid/cellmodel/RecordIO.h"
 #include "grid/cellmodel/TextBlocks.h"
@@ -390,6 +391,13 @@ void TGridStreamIO::FollowPhysicalWidths(TCustomKelGrid& g, const std::vector<bo
     const bool stored = static_cast<size_t>(i) < StoredPhysical.size() && StoredPhysical[static_cast<size_t>(i)];
     if (!stored || !c->FVisible || !(c->FPhyWidth >= 0)) continue;
     const Integer w = std::max(c->PhysicalToPixels(c->FPhyWidth), 0);
+    // A physical width wider in pixels than a grid file holds keeps the
+    // pixels the record gave, which the physical width then follows: the
+    // sheet saves again.
+    if (!StoredPixelSizeOk(w)) {
+      c->FPhyWidth = c->FPhyCloneWidth = g.PixelToPhyX(c->FWidth);
+      continue;
+    }
     c->FWidth = w;
     c->CloneWidth = w;
   }

@@ -318,5 +318,34 @@ TEST(GridFiles, ValuesAFileCannotHoldAreNotTakenBySetters) {
   }
 }
 
+// A column's physical width that would make it wider in pixels than a grid
+// file holds (a record whose two widths disagree) keeps the pixel width its
+// record gave, so that the sheet saves again.
+TEST(GridFiles, APhysicalWidthBeyondWhatAFileHoldsKeepsThePixelWidth) {
+  TKelGrid g;
+  Small(g, u"kept");
+  g.SetUnitType(utMillimeter);
+  const double odd = 23.4567;
+  g.Columns(1)->SetPhyWidth(odd);
+  const Integer pixels = g.Columns(1)->GetWidth();
+  Bytes file = Image(g);
+  const double wide = 9000;  // millimetres: some 34,000 pixels
+  int replaced = 0;
+  for (size_t at = 0; at + sizeof odd <= file.size(); ++at)
+    if (std::memcmp(file.data() + at, &odd, sizeof odd) == 0) {
+      std::memcpy(file.data() + at, &wide, sizeof wide);
+      ++replaced;
+    }
+  ASSERT_GT(replaced, 0);
+  TMemoryStream s;
+  s.WriteBuffer(file.data(), static_cast<int64_t>(file.size()));
+  s.SetPosition(0);
+  TKelGrid back;
+  back.LoadFromStream(&s);
+  EXPECT_EQ(back.Columns(1)->GetWidth(), pixels);
+  EXPECT_EQ(back.Cells(1, 2)->GetText(), u"kept");
+  EXPECT_NO_THROW(Image(back));
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace

@@ -145,5 +145,28 @@ TEST(GridStreamFuzzCheck, ADamagedTallFileIsRefusedBeforeItsRowsAreLaidOut) {
   }
 }
 
+// A file of an older version whose column is wider than any grid file holds
+// is refused, as the later column records refuse it, rather than loaded
+// into a sheet whose save would refuse it in turn (the input the grid-file
+// fuzz target found).
+TEST(GridStreamFuzzCheck, AnOldColumnWiderThanAFileHoldsIsRefused) {
+  QFile seed(QStringLiteral(KELBOX_TEST_DATA "/../../fuzz/corpus/fuzz_gridstream/crash-old-column-too-wide.kld"));
+  ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+  const QByteArray bytes = seed.readAll();
+  TKelGrid g;
+  TMemoryStream s;
+  s.WriteBuffer(bytes.constData(), bytes.size());
+  s.SetPosition(0);
+  try {
+    g.LoadFromStream(&s);
+    ADD_FAILURE() << "the load went through";
+  } catch (const Exception& e) {
+    const std::string m = StringToUtf8(e.Message());
+    EXPECT_NE(m.find("a width of 1380404028 pixels (at most 32767)"), std::string::npos) << m;
+  }
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+  EXPECT_TRUE(fuzz::LoadTwice(&g, data, static_cast<size_t>(bytes.size())));
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
