@@ -41,8 +41,8 @@ void CheckColumnWidths(TCustomKelGrid& g) {
     const TKelColumn* col = g.Columns(i);
     for (const Integer width : {col->GetWidth(), col->GetCloneWidth()})
       if (!StoredPixelSizeOk(width))
-        throw EWriteError("Grid stream: column " + std::to_string(i) + " is " + std::to_string(width) +
-                          " pixels wide, beyond the 0 to " + std::to_string(MaxStoredPixelSize) +
+        throw EWriteError("Grid stream: column " + std::to_string(i) + " has a width of " + std::to_string(width) +
+                          " pixels, beyond the 0 to " + std::to_string(MaxStoredPixelSize) +
                           " pixels a grid file holds; make it narrower");
   }
 }

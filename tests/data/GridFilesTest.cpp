@@ -255,7 +255,7 @@ TEST(GridFiles, AColumnTooWideForTheReaderIsRefusedByTheSave) {
       ADD_FAILURE() << "the save went through";
     } catch (const EWriteError& e) {
       const std::string m = StringToUtf8(e.Message());
-      EXPECT_NE(m.find("column 1 is 100000 pixels wide, beyond the 0 to 32767"), std::string::npos) << m;
+      EXPECT_NE(m.find("column 1 has a width of 100000 pixels, beyond the 0 to 32767"), std::string::npos) << m;
     }
     EXPECT_EQ(FileBytes(name), before);
     TMemoryStream s;
