@@ -21,6 +21,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
 #include "tests/import/ImportFiles.h"
+#include "tests/import/ImportedState.h"
 
 using namespace kelbox;
 using namespace kelbox::test;
@@ -30,61 +31,17 @@ namespace KELBOX_UNITY_ID {
 
 const QString ExportData = QStringLiteral(KELBOX_TEST_DATA "/../export/data");
 
-// What a person and a formula see of a cell, and what a save keeps of it.
-std::string CellState(TKelGrid& G, Integer Row, Integer Col) {
-  TCellInfo* c = G.Cells(Row, Col);
-  std::ostringstream o;
-  o << "text=" << StringToUtf8(c->GetText()) << " shown=" << StringToUtf8(G.CellDisplayText(Row, Col))
-    << " value=" << G.GetCellValue(c) << " code=" << StringToUtf8(c->GetNumberFormat())
-    << " valueType=" << int(c->GetValueType()) << " digits=" << c->GetDigits()
-    << " thousands=" << c->GetThousandSeparators() << " cellType=" << int(c->GetCellType())
-    << " isNumber=" << c->GetIsNumber() << " formulaValue=" << StringToUtf8(VarToStr(c->GetFormulaValue()))
-    << " back=" << c->GetBackColor() << " align=" << int(c->GetAlignment()) << "/" << int(c->GetVerAlignment())
-    << " wrap=" << c->GetWordWrap() << " span=" << c->GetRows() << "x" << c->GetCols()
-    << " hint=" << StringToUtf8(c->GetHint());
-  if (TFont* f = c->FontIfAny())
-    o << " font=" << StringToUtf8(f->GetName()) << "/" << f->GetSize() << "/" << f->GetColor() << "/"
-      << int(f->GetStyle().Bits());
-  o << " frames=" << c->GetLeftFrame() << c->GetTopFrame() << c->GetRightFrame() << c->GetBottomFrame() << " "
-    << c->GetLeftFrameWidth() << c->GetTopFrameWidth() << c->GetRightFrameWidth() << c->GetBottomFrameWidth() << " "
-    << c->GetLeftFrameColor() << "," << c->GetTopFrameColor() << "," << c->GetRightFrameColor() << ","
-    << c->GetBottomFrameColor() << " " << int(c->GetLeftFrameStyle()) << int(c->GetTopFrameStyle())
-    << int(c->GetRightFrameStyle()) << int(c->GetBottomFrameStyle());
-  // Whatever else the cell's record holds, as the grid stores it; not its
-  // signature, which tells whether the cell keeps its attributes in a record
-  // of its own or takes its column's (setting a merged block's edges gives
-  // the cells beside it records that hold what they held).
-  TMemoryStream record;
-  c->SaveToStream(&record, false);
-  o << " record="
-    << QByteArray(reinterpret_cast<const char*>(record.Memory()), record.GetSize()).mid(4).toHex().toStdString();
-  return o.str();
-}
-
-// The sheet's shape: sizes, hidden rows and columns, merged blocks.
-std::string SheetState(TKelGrid& G) {
-  std::ostringstream o;
-  o << G.GetRows() << "x" << G.GetCols() << " fixed=" << G.GetFixRowCount() << "," << G.GetFixColCount();
-  for (Integer r = 0; r < G.GetRows(); ++r) o << " r" << r << "=" << G.GetRowHeight(r) << G.GetRowVisible(r);
-  for (Integer c = 0; c < G.GetCols(); ++c) o << " c" << c << "=" << G.GetColWidth(c) << G.GetColVisible(c);
-  o << " merges=" << G.GetMergeCells()->GetCount();
-  return o.str();
-}
-
 // Imports File (its sheet Sheet) into a grid, saves it as a grid file and
 // loads that into another grid: both must hold the same.
 void ExpectSameAfterGridFile(const QString& File, const QString& GridFile, Integer Sheet = 0) {
   TKelGrid imported;
-  const TImportReport report = ImportWorkbook(imported, File.toStdU16String(), TImportArea{0, 0, -1, -1, Sheet});
+  ImportWorkbook(imported, File.toStdU16String(), TImportArea{0, 0, -1, -1, Sheet});
   ASSERT_GT(imported.GetRows() * imported.GetCols(), 0) << "nothing imported";
   QFile::remove(GridFile);
   imported.SaveToFile(GridFile.toStdU16String());
   TKelGrid loaded;
   loaded.LoadFromFile(GridFile.toStdU16String());
-  ASSERT_EQ(SheetState(loaded), SheetState(imported));
-  for (Integer r = 0; r < imported.GetRows(); ++r)
-    for (Integer c = 0; c < imported.GetCols(); ++c)
-      EXPECT_EQ(CellState(loaded, r, c), CellState(imported, r, c)) << "row " << r << ", column " << c;
+  ExpectSameSheet(loaded, imported);
 }
 
 struct TBookCase {
