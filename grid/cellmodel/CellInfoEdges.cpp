@@ -83,7 +83,12 @@ void SetEdge(TCellInfo* Self, TSide S, TEdgeKind K, int64_t Raw) {
     TCellInfo* neighbour = g->GetCellList()->Get(n);
     if (neighbour == nullptr && createNeighbour) neighbour = CellAtIndex(g, n);
     if (neighbour == nullptr) continue;
-    StoreEdge(neighbour, Opposite(S), K, value);
+    // A merged block's first cell holds the block's right and bottom edges,
+    // which lie beyond this one: an edge inside the block (a covered cell's,
+    // read back from a file after the first cell's) leaves them alone.
+    const TSide across = Opposite(S);
+    if ((across == sdRight && neighbour->GetCols() > 1) || (across == sdBottom && neighbour->GetRows() > 1)) continue;
+    StoreEdge(neighbour, across, K, value);
   }
   Self->DrawSelf();
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "grid/core/KelGrid.h"
+#include "platform/graphics/Colors.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -345,6 +346,36 @@ TEST(GridFiles, APhysicalWidthBeyondWhatAFileHoldsKeepsThePixelWidth) {
   EXPECT_EQ(back.Columns(1)->GetWidth(), pixels);
   EXPECT_EQ(back.Cells(1, 2)->GetText(), u"kept");
   EXPECT_NO_THROW(Image(back));
+}
+
+// A merged block's right and bottom frames, held by its first cell, come
+// back from the grid file though the covered cells beside it are read after
+// it with edges of their own inside the block.
+TEST(GridFiles, AMergedBlockKeepsItsFramesThroughTheGridFile) {
+  TKelGrid g;
+  g.SetRows(4);
+  g.SetCols(4);
+  g.Cells(1, 2)->SetText(u"covered");
+  g.Cells(2, 1)->SetText(u"covered");
+  g.Cells(1, 1)->SetText(u"block");
+  g.MergeCells(1, 1, 2, 2);
+  TCellInfo* origin = g.Cells(1, 1);
+  origin->SetRightFrame(true);
+  origin->SetRightFrameColor(clRed);
+  origin->SetBottomFrame(true);
+  origin->SetBottomFrameWidth(2);
+  TMemoryStream s;
+  g.SaveToStream(&s);
+  s.SetPosition(0);
+  TKelGrid back;
+  back.LoadFromStream(&s);
+  TCellInfo* loaded = back.Cells(1, 1);
+  ASSERT_EQ(loaded->GetCols(), 2);
+  EXPECT_TRUE(loaded->GetRightFrame());
+  EXPECT_EQ(loaded->GetRightFrameColor(), clRed);
+  EXPECT_TRUE(loaded->GetBottomFrame());
+  EXPECT_EQ(loaded->GetBottomFrameWidth(), 2);
+  EXPECT_EQ(Image(back), Image(g));
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -153,6 +153,7 @@ TEST(ImportedLooks, MergedAreaKeepsTheFrameItsCellsGive) {
   ASSERT_FALSE(book.isEmpty());
   TKelGrid g;
   ImportWorkbook(g, book.toStdU16String());
+  ExpectGridFileKeeps(g);
   TCellInfo* origin = g.Cells(1, 1);
   ASSERT_EQ(origin->GetRows(), 2);
   ASSERT_EQ(origin->GetCols(), 2);
