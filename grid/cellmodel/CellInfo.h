@@ -508,6 +508,9 @@ class KELBOX_API TCellInfo : public TObject {
   // it builds from nothing (no editor, bound data or events), so a record
   // that only stores values needs none of the setters' upkeep.
   void InternalLoadFromStream2(TStream* Stream, Boolean ApplySizes, Boolean FreshCell = false);
+  // Reads the record in Data as the readers do, without a cell to apply it
+  // to: raises what they raise for a record that does not read.
+  static void CheckRecord(const uint8_t* Data, int64_t Size);
   // Reads and applies only Text, LeftText and RightText.
   void CopyTextFromStream(TStream* Stream);
   // Copies everything but the name, spans included.

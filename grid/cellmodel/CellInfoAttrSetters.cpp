@@ -4,6 +4,8 @@
 // and transparency. Each does nothing when the value is already shown.
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/StoredEnums.h"
+#include "grid/cellmodel/TypedText.h"
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
@@ -21,27 +23,17 @@ void TCellInfo::SetDigits(Integer Value) {
   if (Value > 255) Value = 255;
   if (GetDigits() == Value) return;
   FData()->SetByte(cbDigits, static_cast<uint8_t>(Value));
-  switch (GetValueType()) {
-    case vtFloat:
-    case vtNegInt:
-    case vtPosFloat:
-    case vtNegFloat:
-    case vtCurrency: {
-      const String text = FText.Get();
-      if (IsFormulaText(text)) break;
-      // Written straight into the text: a format change fires no text event.
-      const String format = u"%." + IntToStr(Value) + u"f";
-      FText.Set(Format(format, {StrToFloatDef(text, 0)}));
-      break;
-    }
-    default: break;
+  if (DigitsRewriteText(GetValueType())) {
+    const String text = FText.Get();
+    // Written straight into the text: a format change fires no text event.
+    if (!IsFormulaText(text)) FText.Set(DigitsText(Value, text));
   }
   DrawSelf();
 }
 
 void TCellInfo::SetCellType(TCellType Value) {
   const TCellType old = GetCellType();
-  if (old == Value) return;
+  if (!StoredValueOk(Value) || old == Value) return;
   CheckNil();
   HideEditor();
   FData()->SetPacked(pf::CellType, Value);

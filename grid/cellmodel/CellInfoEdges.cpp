@@ -5,6 +5,7 @@
 // created when the value differs from what such a cell shows anyway.
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRecSides.h"
+#include "grid/cellmodel/StoredEnums.h"
 #include "grid/core/KelGrid.h"
 
 namespace kelbox {
@@ -82,7 +83,12 @@ void SetEdge(TCellInfo* Self, TSide S, TEdgeKind K, int64_t Raw) {
     TCellInfo* neighbour = g->GetCellList()->Get(n);
     if (neighbour == nullptr && createNeighbour) neighbour = CellAtIndex(g, n);
     if (neighbour == nullptr) continue;
-    StoreEdge(neighbour, Opposite(S), K, value);
+    // A merged block's first cell holds the block's right and bottom edges,
+    // which lie beyond this one: an edge inside the block (a covered cell's,
+    // read back from a file after the first cell's) leaves them alone.
+    const TSide across = Opposite(S);
+    if ((across == sdRight && neighbour->GetCols() > 1) || (across == sdBottom && neighbour->GetRows() > 1)) continue;
+    StoreEdge(neighbour, across, K, value);
   }
   Self->DrawSelf();
 }
@@ -105,9 +111,17 @@ void TCellInfo::SetLeftFrameColor(TColor Value) { SetEdge(this, sdLeft, eaColor,
 void TCellInfo::SetTopFrameColor(TColor Value) { SetEdge(this, sdTop, eaColor, Value); }
 void TCellInfo::SetRightFrameColor(TColor Value) { SetEdge(this, sdRight, eaColor, Value); }
 void TCellInfo::SetBottomFrameColor(TColor Value) { SetEdge(this, sdBottom, eaColor, Value); }
-void TCellInfo::SetLeftFrameStyle(TPenStyle Value) { SetEdge(this, sdLeft, eaStyle, Value); }
-void TCellInfo::SetTopFrameStyle(TPenStyle Value) { SetEdge(this, sdTop, eaStyle, Value); }
-void TCellInfo::SetRightFrameStyle(TPenStyle Value) { SetEdge(this, sdRight, eaStyle, Value); }
-void TCellInfo::SetBottomFrameStyle(TPenStyle Value) { SetEdge(this, sdBottom, eaStyle, Value); }
+void TCellInfo::SetLeftFrameStyle(TPenStyle Value) {
+  if (StoredValueOk(Value)) SetEdge(this, sdLeft, eaStyle, Value);
+}
+void TCellInfo::SetTopFrameStyle(TPenStyle Value) {
+  if (StoredValueOk(Value)) SetEdge(this, sdTop, eaStyle, Value);
+}
+void TCellInfo::SetRightFrameStyle(TPenStyle Value) {
+  if (StoredValueOk(Value)) SetEdge(this, sdRight, eaStyle, Value);
+}
+void TCellInfo::SetBottomFrameStyle(TPenStyle Value) {
+  if (StoredValueOk(Value)) SetEdge(this, sdBottom, eaStyle, Value);
+}
 
 }  // namespace kelbox

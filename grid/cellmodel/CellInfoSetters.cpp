@@ -3,6 +3,7 @@
 // change creates the record, stores and repaints.
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/OpenEditor.h"
+#include "grid/cellmodel/StoredEnums.h"
 #include "grid/core/KelGrid.h"
 
 namespace kelbox {
@@ -11,17 +12,18 @@ namespace {
 enum TAfter : uint8_t { aNone = 0, aRepaint = 1, aHideFill = 2, aHideEditorFirst = 4, aRowHeight = 8 };
 }  // namespace
 
-// The common pattern: unchanged -> nothing; else record, store, effects.
-#define KELBOX_CELL_SETTER(Type, Setter, Getter, Store, After)       \
-  void TCellInfo::Setter(Type Value) {                               \
-    if (Getter() == Value) return;                                   \
-    if ((After) & aHideEditorFirst) FOwner->HideEditor();            \
-    CheckNil();                                                      \
-    TCellRec* r = FData();                                           \
-    Store;                                                           \
-    if ((After) & aRowHeight) ClearRowCaled();                       \
-    if ((After) & aRepaint) DrawSelf();                              \
-    if ((After) & aHideFill) HideFillOptions();                      \
+// The common pattern: unchanged, or a value no file stores -> nothing;
+// else record, store, effects.
+#define KELBOX_CELL_SETTER(Type, Setter, Getter, Store, After) \
+  void TCellInfo::Setter(Type Value) {                         \
+    if (!StoredValueOk(Value) || Getter() == Value) return;    \
+    if ((After)&aHideEditorFirst) FOwner->HideEditor();        \
+    CheckNil();                                                \
+    TCellRec* r = FData();                                     \
+    Store;                                                     \
+    if ((After)&aRowHeight) ClearRowCaled();                   \
+    if ((After)&aRepaint) DrawSelf();                          \
+    if ((After)&aHideFill) HideFillOptions();                  \
   }
 
 KELBOX_CELL_SETTER(TAlignment, SetAlignment, GetAlignment, r->SetPacked(pf::Alignment, Value), aRepaint | aHideFill)

@@ -18,6 +18,7 @@
 #include "grid/cellmodel/RecordIO.h"
 #include "grid/cellmodel/RecordWire.h"
 #include "grid/cellmodel/TextBlocks.h"
+#include "grid/cellmodel/TypedText.h"
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "platform/graphics/Picture.h"
@@ -48,6 +49,14 @@ double FormulaAsNumber(const TCell& c) {
     case varInt64: return static_cast<double>(v.AsInt64());
     default: return StrToFloatDef(VarToStr(v), 0.0);
   }
+}
+
+// Whether the cell's text would not come back as it stands from a record:
+// its value type and decimals, set after it, would rewrite it.
+template <class TCell>
+bool WholeTextNeeded(const TCell& c) {
+  const TValueType type = c.GetValueType();
+  return ValueTypeRewritesText(type) && TypedTextWouldChange(type, c.GetDigits(), c.GetText());
 }
 
 }  // namespace
@@ -160,16 +169,33 @@ template <TRecordPart Part, class TCell>
 
   const TCustomKelGrid& g = Grid;
   (void)g;
-#define KELBOX_WRITE(Presence, Wire, Name)                                  \
-  if constexpr (Written(Part, #Presence, #Name)) {                          \
-    if constexpr (std::string_view(#Presence) == "TAIL") {                  \
-      if (const auto v = c.Get##Name(); !v.empty()) Wire::Write(Stream, v); \
-    } else {                                                                \
-      Wire::Write(Stream, c.Get##Name());                                   \
-    }                                                                       \
+  // Whether a LAST field holds true: then it is written, and the TAIL
+  // fields before it are written even when empty, to keep it in place.
+  bool last = false;
+  if constexpr (Part != TRecordPart::Head) {
+#define KELBOX_NO_LAST(Presence, Wire, Name)
+#define KELBOX_LAST(Presence, Wire, Name, Get, Set) \
+  if constexpr (std::string_view(#Presence) == "LAST") last = last || static_cast<bool>(Get);
+    KELBOX_CELL_RECORD_FIELDS(KELBOX_NO_LAST, KELBOX_LAST)
+#undef KELBOX_LAST
+#undef KELBOX_NO_LAST
   }
-#define KELBOX_WRITE_AS(Presence, Wire, Name, Get, Set) \
-  if constexpr (Written(Part, #Presence, #Name)) Wire::Write(Stream, Get);
+#define KELBOX_WRITE(Presence, Wire, Name)                                          \
+  if constexpr (Written(Part, #Presence, #Name)) {                                  \
+    if constexpr (std::string_view(#Presence) == "TAIL") {                          \
+      if (const auto v = c.Get##Name(); !v.empty() || last) Wire::Write(Stream, v); \
+    } else {                                                                        \
+      Wire::Write(Stream, c.Get##Name());                                           \
+    }                                                                               \
+  }
+#define KELBOX_WRITE_AS(Presence, Wire, Name, Get, Set)    \
+  if constexpr (Written(Part, #Presence, #Name)) {         \
+    if constexpr (std::string_view(#Presence) == "LAST") { \
+      if (last) Wire::Write(Stream, Get);                  \
+    } else {                                               \
+      Wire::Write(Stream, Get);                            \
+    }                                                      \
+  }
   KELBOX_CELL_RECORD_FIELDS(KELBOX_WRITE, KELBOX_WRITE_AS)
 #undef KELBOX_WRITE_AS
 #undef KELBOX_WRITE
@@ -264,6 +290,7 @@ void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text, Boolean Shown
     Integer GetCol() const { return Cell.GetCol(); }
     TMemoryStream* GetRichStream() const { return Cell.GetRichStream(); }
     Variant GetFormulaValue() const { return Cell.GetFormulaValue(); }
+    String GetText() const { return Cell.GetText(); }
   };
   const TUnboundView mine(*this, Rec());
   if (Compact) {

@@ -37,7 +37,9 @@ inline constexpr int CheckSumMethodCount = 2;
 // always there; a record may end anywhere from Transparent on, and then the
 // applying stops at the first missing field up to IsNumber and passes over
 // the later ones. A TAIL field ends the record and is written only when it
-// holds something.
+// holds something, or when a LAST field follows it; a LAST field is
+// written only when one of them holds true, and a record without it reads
+// as false.
 //   F(Presence, Wire, Name): written from TCellInfo::Get<Name>, read back
 //     through Set<Name>;
 //   C(Presence, Wire, Name, Get, Set): written from the expression Get (of
@@ -147,6 +149,11 @@ inline constexpr int CheckSumMethodCount = 2;
   F(SKIP, Bool, BarCode_ShowText)                                                      \
   /* written only when the cell has one, so records without it stay as */              \
   /* they were; missing, it is empty */                                                \
-  F(TAIL, Txt, NumberFormat)
+  F(TAIL, Txt, NumberFormat)                                                           \
+  /* the text is kept as it stands, though the value type and decimals */              \
+  /* set before would rewrite it (a number kept whole under a format */                \
+  /* that shows fewer decimals, as an import leaves it); a record */                   \
+  /* without it has its text rewritten, as records always had */                       \
+  C(LAST, Bool, WholeText, WholeTextNeeded(c), x.KeepWholeText(c, v))
 
 }  // namespace kelbox

@@ -37,6 +37,12 @@ struct TCellRecordStore {
     c.FText = Text;
   }
   static bool Holds(const TCellInfo& c, const String& Text) { return c.FText == Text; }
+  // The text as the record stored it, over what its value type and
+  // decimals made of it.
+  static void WholeText(TCellInfo& c, const String& Text) {
+    if (c.Rec() == nullptr || c.FText == Text || IsFormulaText(c.FText.Get()) || IsFormulaText(Text)) return;
+    c.FText = Text;
+  }
   // A fresh cell whose record holds its text alone.
   static void TextAlone(TCellInfo& c, const String& Value) {
     Text(c, Value);
@@ -139,6 +145,8 @@ struct TCellApply {
   bool Quick;
   // AutoHeight is applied last, once the record has been read.
   std::optional<bool>& AutoHeight;
+  // The text the record stores, when it has one.
+  const String* Text;
 
   // Sizes out of range are damage and are not applied.
   void ApplyColWidth(TCellInfo& c, int32_t v) const {
@@ -153,6 +161,11 @@ struct TCellApply {
   }
   void ApplyPhyRowHeight(TCellInfo& c, double v) const {
     if (ApplySizes && Grid->GetUnitType() != utPixel && StoredPhysicalSizeOk(v)) Grid->SetPhyRowHeight(c.GetRow(), v);
+  }
+  // A text kept whole goes back over what the value type and decimals
+  // made of it; a copy of formats alone leaves the text as it is.
+  void KeepWholeText(TCellInfo& c, bool v) const {
+    if (v && Text && (Internal || !Grid->GetOnlyStyle())) TCellRecordStore::WholeText(c, *Text);
   }
   void ApplyCtl3D(TCellInfo& c, bool v) const {
     if (!Internal) {
@@ -352,7 +365,7 @@ bool ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Interna
     TLoadScope scope(c);
     scope.IsCell = im.IsCell;
     // What was applied before an exception stays applied.
-    const TCellApply apply{g, ApplySizes, Internal, quick, scope.AutoHeight};
+    const TCellApply apply{g, ApplySizes, Internal, quick, scope.AutoHeight, im.Text ? &*im.Text : nullptr};
     if (ApplyCellImage(c, im, apply) && !Internal) ClearCaled(g, c.GetRow());
   }
   // The text comes before the cell type in a record, so a rich cell whose
@@ -362,6 +375,13 @@ bool ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Interna
 }
 
 }  // namespace
+
+void TCellInfo::CheckRecord(const uint8_t* Data, int64_t Size) {
+  TBytesView view(Data, Size);
+  TRecordReader in(&view, RecordName);
+  TCellImage im;
+  ParseCellRecord(in, im);
+}
 
 void TCellInfo::LoadFromStream(TStream* Stream, Boolean ApplySizes) { ReadCellRecord(*this, Stream, ApplySizes, false); }
 

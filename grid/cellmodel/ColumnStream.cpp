@@ -13,6 +13,7 @@
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/cellmodel/RecordIO.h"
 #include "grid/cellmodel/RecordWire.h"
+#include "grid/cellmodel/StoredEnums.h"
 #include "grid/cellmodel/TextBlocks.h"
 #include "grid/core/KelGrid.h"
 #include "platform/graphics/Picture.h"
@@ -27,7 +28,6 @@ constexpr char ColumnTag[4] = {'_', 'C', 'o', 'l'};
 constexpr char OldColumnTag[4] = {'A', 'C', 'o', 'l'};
 constexpr int FilterTypeCount = 6;
 constexpr int FilterConditionCount = 13;
-constexpr int FormulaTypeCount = 6;
 // Grid streams up to this version kept no physical column widths.
 constexpr Integer LastPixelWidthVersion = 11;
 

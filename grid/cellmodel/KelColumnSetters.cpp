@@ -8,6 +8,7 @@
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/OpenEditor.h"
 #include "grid/cellmodel/RecordRewrite.h"
+#include "grid/cellmodel/StoredEnums.h"
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
@@ -32,10 +33,10 @@ void TKelColumn::PushToCells(bool Batch, Store&& store) {
   push();
 }
 
-// A pushing setter: unchanged -> nothing at all.
+// A pushing setter: unchanged, or a value no file stores -> nothing at all.
 #define KELBOX_PUSH_SETTER(Type, Setter, Field, Batch, Prepare, StoreExpr) \
   void TKelColumn::Setter(Type Value) {                                    \
-    if (Field == Value) return;                                            \
+    if (!StoredValueOk(Value) || Field == Value) return;                   \
     Prepare;                                                               \
     Field = Value;                                                         \
     PushToCells(Batch, [&](TCellRec& r) { StoreExpr; });                   \
@@ -168,13 +169,13 @@ void TKelColumn::SetAutoHeight(Boolean Value) {
 }
 
 void TKelColumn::SetFormulaType(TFormulaType Value) {
-  if (FFormulaType == Value) return;
+  if (!StoredValueOk(Value) || FFormulaType == Value) return;
   FFormulaType = Value;
   FGrid->ReGroup();
 }
 
 void TKelColumn::SetCellType(TCellType Value) {
-  if (FCellType == Value) return;
+  if (!StoredValueOk(Value) || FCellType == Value) return;
   HideGridEditor();
   TUpdateBatch batch(*FGrid);
   TRecordRewrite rewrite;

@@ -1,6 +1,7 @@
 #include "grid/cellmodel/KelColumnTitle.h"
 
 #include "grid/cellmodel/KelColumn.h"
+#include "grid/cellmodel/StoredEnums.h"
 #include "grid/core/KelGrid.h"
 
 namespace kelbox {
@@ -14,7 +15,7 @@ TKelColumnTitle::TKelColumnTitle(TKelColumn* Column)
 TKelColumnTitle::~TKelColumnTitle() { FFont->SetOnChange(nullptr); }
 
 void TKelColumnTitle::SetAlignment(TAlignment Value) {
-  if (FAlignment == Value) return;
+  if (!StoredValueOk(Value) || FAlignment == Value) return;
   FAlignment = Value;
   Invalidate();
 }

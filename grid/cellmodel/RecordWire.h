@@ -299,13 +299,15 @@ void CallSetter(Obj& o, void (Obj::*Set)(T), const V& v) {
 // How a layout row is read and applied: NEED fields must be there; a
 // missing STOP field ends the applying; a missing SKIP field is passed over;
 // an ALWAYS field is applied as an optional value, there or not; a missing
-// TAIL field is applied as its empty value. (A short
+// TAIL field is applied as its empty value; a LAST field is applied only
+// when it is there. (A short
 // read uses up the record, so every later field is missing too.)
 #define KELBOX_WIRE_READ_NEED(Wire, Label) Wire::Need(in, Label, ctx)
 #define KELBOX_WIRE_READ_STOP(Wire, Label) Wire::Try(in, Label, ctx)
 #define KELBOX_WIRE_READ_SKIP(Wire, Label) Wire::Try(in, Label, ctx)
 #define KELBOX_WIRE_READ_ALWAYS(Wire, Label) Wire::Try(in, Label, ctx)
 #define KELBOX_WIRE_READ_TAIL(Wire, Label) Wire::Try(in, Label, ctx)
+#define KELBOX_WIRE_READ_LAST(Wire, Label) Wire::Try(in, Label, ctx)
 #define KELBOX_WIRE_APPLY_NEED(Field, Stmt) \
   {                                         \
     auto& v = *(Field);                     \
@@ -316,6 +318,7 @@ void CallSetter(Obj& o, void (Obj::*Set)(T), const V& v) {
   KELBOX_WIRE_APPLY_NEED(Field, Stmt)
 #define KELBOX_WIRE_APPLY_SKIP(Field, Stmt) \
   if (Field) KELBOX_WIRE_APPLY_NEED(Field, Stmt)
+#define KELBOX_WIRE_APPLY_LAST(Field, Stmt) KELBOX_WIRE_APPLY_SKIP(Field, Stmt)
 #define KELBOX_WIRE_APPLY_ALWAYS(Field, Stmt) \
   {                                           \
     auto& v = (Field);                        \

@@ -30,6 +30,7 @@
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/NameList.h"
 #include "grid/cellmodel/ObjList.h"
+#include "grid/cellmodel/StoredEnums.h"
 #include "grid/core/KelGridTypes.h"
 #include "grid/core/RowInfo.h"
 #include "grid/core/LifePhase.h"
@@ -684,7 +685,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TKelStrings* GetColumnTitles();
   void SetColumnTitles(const TKelStrings& Value);
   TAlignment GetColumnTitleAlign() const { return FColumnTitleAlign; }
-  void SetColumnTitleAlign(TAlignment Value) { FColumnTitleAlign = Value; }
+  void SetColumnTitleAlign(TAlignment Value) {
+    if (StoredValueOk(Value)) FColumnTitleAlign = Value;
+  }
 
  private:
   // The handler the grid gives its column titles.
@@ -1738,7 +1741,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // A focus cell on a hidden row or column moves to the next shown one.
   void GetNearSelectCell(Boolean ASetIndex);
   TMoveDirectory GetMoveDirEnter() const { return FMoveDirEnter; }
-  void SetMoveDirEnter(TMoveDirectory Value) { FMoveDirEnter = Value; }
+  void SetMoveDirEnter(TMoveDirectory Value) {
+    if (StoredValueOk(Value)) FMoveDirEnter = Value;
+  }
 
   // --- the block selection.
   // Makes the block from corner to corner, widened over merged blocks, the

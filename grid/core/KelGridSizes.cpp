@@ -194,7 +194,7 @@ KELBOX_MARGIN_SETTERS(Bottom, Y, PixelToPhyY, PhyToPixelY)
 
 void TCustomKelGrid::SetUnitType(TUnitType U) {
   const TStructureOp op(*this);
-  if (U == FUnitType) return;
+  if (!StoredValueOk(U) || U == FUnitType) return;
   FUnitType = U;
   for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i) {
     TKelColumn* c = Columns(i);

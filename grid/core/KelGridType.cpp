@@ -7,7 +7,7 @@ namespace kelbox {
 
 void TCustomKelGrid::SetGridType(TGridType Value) {
   const TStructureOp op(*this);
-  if (Value == FGridType) return;
+  if (!StoredValueOk(Value) || Value == FGridType) return;
   const TGridType old = FGridType;
   FGridType = Value;
   FView.SetOffsets(0, 0);

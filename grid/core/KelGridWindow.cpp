@@ -83,7 +83,7 @@ void TCustomKelGrid::Invalidate() {
 }
 
 void TCustomKelGrid::SetBorderStyle(TBorderStyle Value) {
-  if (FBorderStyle == Value) return;
+  if (!StoredValueOk(Value) || FBorderStyle == Value) return;
   FBorderStyle = Value;
   // The frame comes from the window parameters.
   RecreateWnd();

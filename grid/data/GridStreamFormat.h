@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -244,6 +245,11 @@ void ParseGridHead(TGridImage& Image);
 // The next chunk; false at the end of the image (Image.Used is then set).
 // Raises EGridStreamError on damage.
 bool NextChunk(TGridImage& Image, TChunk& Chunk);
+// Hands every chunk still to come to Check, in order, without taking them:
+// the chunks are read as NextChunk reads them, raising where it would for
+// damage, and NextChunk then finds them again. The rest of the image is
+// brought into memory whole for it.
+void CheckChunksAhead(TGridImage& Image, const std::function<void(const TChunk&)>& Check);
 class TImagePacker;
 class TPackPool;
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 
+#include "grid/cellmodel/StoredEnums.h"
 #include "grid/cellmodel/TextBlocks.h"
 #include "grid/data/GridStreamFormat.h"
 #include "platform/rtl/SysUtils.h"
@@ -137,6 +139,12 @@ void ReadOldColumns(TCursor& c, TGridBlock& b) {
     col.Width = c.Need<int32_t>("a column width");
     c.Need<int32_t>("a column's total width");
     col.CloneWidth = c.Need<int32_t>("a column's hidden width");
+    // Wider than any grid file holds, as the later column records refuse
+    // it (a narrower negative one counts as 0).
+    for (const int32_t width : {col.Width, col.CloneWidth})
+      if (width > MaxStoredPixelSize)
+        c.Fail("a column width",
+               "a width of " + std::to_string(width) + " pixels (at most " + std::to_string(MaxStoredPixelSize) + ")");
     col.Visible = c.Need<uint8_t>("a column's visibility") != 0;
     c.Need<uint8_t>("padding");
     c.Need<uint16_t>("padding");
@@ -179,7 +187,7 @@ void ReadGridBlock(TCursor& c, TGridBlock& b) {
     }
   }
 
-  b.GridType = c.TryEnum("the grid type", 3);
+  b.GridType = c.TryEnum("the grid type", GridTypeCount);
   b.Color = c.Try<int32_t>();
   b.Ctl3D = c.TryBool();
   b.FixRowCount = c.Try<int32_t>();
@@ -187,7 +195,7 @@ void ReadGridBlock(TCursor& c, TGridBlock& b) {
   for (auto& m : b.Margin) m = c.Try<int32_t>();
   b.BackColor = c.Try<int32_t>();
   b.LineColor = c.Try<int32_t>();
-  b.BorderStyle = c.TryEnum("the border style", 6);
+  b.BorderStyle = c.TryEnum("the border style", BorderStyleCount);
   for (auto& s : b.Space) s = c.Try<int32_t>();
   b.ShadowColor = c.Try<int32_t>();
   b.MovingOnRow = c.Try<int32_t>();
@@ -220,7 +228,7 @@ void ReadGridBlock(TCursor& c, TGridBlock& b) {
   }
 
   b.ColumnTitles = c.TryText("the column titles", v);
-  b.ColumnTitleAlign = c.TryEnum("the column title alignment", 3);
+  b.ColumnTitleAlign = c.TryEnum("the column title alignment", AlignmentCount);
   c.TryFont(b.ColumnTitleFont, v);
   b.SortBeginRow = c.Try<int32_t>();
   b.SortEndRow = c.Try<int32_t>();
@@ -277,9 +285,9 @@ void ReadGridBlock(TCursor& c, TGridBlock& b) {
   b.LockBackGround = c.TryBool();
   b.HorzTracking = c.TryBool();
   b.VertTracking = c.TryBool();
-  b.MoveDirEnter = c.TryEnum("the direction of Enter", 5);
+  b.MoveDirEnter = c.TryEnum("the direction of Enter", MoveDirectoryCount);
   b.TitleLineColor = c.Try<int32_t>();
-  b.UnitType = c.TryEnum("the unit", 3);
+  b.UnitType = c.TryEnum("the unit", UnitTypeCount);
   for (auto& m : b.PhyMargin) m = c.Try<double>();
 }
 
@@ -328,54 +336,88 @@ void ParseGridHead(TGridImage& Image) {
   in.Skip(n);
 }
 
-bool NextChunk(TGridImage& Image, TChunk& Chunk) {
-  TImageReader& in = *Image.Reader;
-  const bool packed = in.Packed();
-  int64_t left = 0;
-  const uint8_t* at = in.Peek(8, left);
-  left = std::min(left, in.Left());
-  // Takes the chunk whose header is at hand, its size checked against the
-  // image already.
-  auto take = [&](int32_t Index, int64_t Size) {
-    Chunk.Index = Index;
-    Chunk.Size = Size;
-    in.Skip(8);
-    Chunk.Offset = in.Offset();
-    int64_t got = 0;
-    Chunk.Data = in.Peek(Size, got);
-    in.Skip(Size);
-    return true;
-  };
+namespace {
+
+// The header of the chunk at At: Avail bytes of it are at hand (up to
+// 8), Left are what the image holds from there on. Either a chunk's index
+// and size, its size checked against the image, or the end of the chunks
+// with the bytes the stream took (Used); raises for damage.
+struct TChunkHead {
+  bool End = false;
+  int32_t Index = 0;
+  int32_t Size = 0;
+  int64_t Used = 0;
+};
+
+TChunkHead ReadChunkHead(const uint8_t* At, int64_t Avail, int64_t Left, int64_t Offset, bool Packed,
+                         bool TrailerNeeded) {
   // A sheet is a million chunks: the usual one (a whole header that is no
   // trailer, a length that the image holds) is taken without a cursor; the
   // rest, the end and every kind of damage, go the checked way below.
-  if (left >= 8 && (packed || std::memcmp(at, PlainTrailer, 7) != 0)) {
+  if (Avail >= 8 && (Packed || std::memcmp(At, PlainTrailer, 7) != 0)) {
     int32_t index = 0, size = 0;
-    std::memcpy(&index, at, 4);
-    std::memcpy(&size, at + 4, 4);
-    if (size >= 0 && size <= in.Left() - 8) return take(index, size);
+    std::memcpy(&index, At, 4);
+    std::memcpy(&size, At + 4, 4);
+    if (size >= 0 && size <= Left - 8) return {false, index, size, 0};
   }
-  const bool trailerNeeded = !packed && Image.Block.Version >= CurrentVersion;
-  TCursor c(at, std::min<int64_t>(left, 8), in.Offset(), "chunks");
-  if (!packed && left >= 7 && std::memcmp(at, PlainTrailer, 7) == 0) {
-    Image.Used = in.Offset() + 7;
-    return false;
-  }
-  if (left < 8) {
-    if (packed && left == 0) {
-      Image.Used = in.Offset();
-      return false;
-    }
-    if (left > 0 && !packed && std::memcmp(at, PlainTrailer, static_cast<size_t>(left)) == 0)
+  TCursor c(At, std::min<int64_t>(Avail, 8), Offset, "chunks");
+  if (!Packed && Avail >= 7 && std::memcmp(At, PlainTrailer, 7) == 0) return {true, 0, 0, Offset + 7};
+  if (Avail < 8) {
+    if (Packed && Avail == 0) return {true, 0, 0, Offset};
+    if (Avail > 0 && !Packed && std::memcmp(At, PlainTrailer, static_cast<size_t>(Avail)) == 0)
       c.Fail("the trailer", "the trailer is cut short");
-    if (packed) c.Fail("a chunk header", "the data is cut short");
-    if (trailerNeeded) c.Fail("the trailer", "the trailer \"Decrypt\" is missing");
+    if (Packed) c.Fail("a chunk header", "the data is cut short");
+    if (TrailerNeeded) c.Fail("the trailer", "the trailer \"Decrypt\" is missing");
     // An older stream ends with its last chunk.
-    Image.Used = in.Offset();
-    return false;
+    return {true, 0, 0, Offset};
   }
   const int32_t index = c.Need<int32_t>("a chunk's index");
-  return take(index, c.NeedLength("a chunk's size", in.Left() - 8));
+  return {false, index, c.NeedLength("a chunk's size", Left - 8), 0};
+}
+
+bool TrailerNeeded(const TGridImage& Image) { return !Image.Reader->Packed() && Image.Block.Version >= CurrentVersion; }
+
+}  // namespace
+
+bool NextChunk(TGridImage& Image, TChunk& Chunk) {
+  TImageReader& in = *Image.Reader;
+  int64_t avail = 0;
+  const uint8_t* at = in.Peek(8, avail);
+  avail = std::min(avail, in.Left());
+  const TChunkHead head = ReadChunkHead(at, avail, in.Left(), in.Offset(), in.Packed(), TrailerNeeded(Image));
+  if (head.End) {
+    Image.Used = head.Used;
+    return false;
+  }
+  Chunk.Index = head.Index;
+  Chunk.Size = head.Size;
+  in.Skip(8);
+  Chunk.Offset = in.Offset();
+  int64_t got = 0;
+  Chunk.Data = in.Peek(head.Size, got);
+  in.Skip(head.Size);
+  return true;
+}
+
+void CheckChunksAhead(TGridImage& Image, const std::function<void(const TChunk&)>& Check) {
+  TImageReader& in = *Image.Reader;
+  int64_t got = 0;
+  const uint8_t* data = in.Peek(in.Left(), got);
+  const int64_t size = std::min(got, in.Left());
+  const bool trailer = TrailerNeeded(Image);
+  for (int64_t at = 0;;) {
+    const int64_t left = size - at;
+    const TChunkHead head =
+        ReadChunkHead(data + at, std::min<int64_t>(left, 8), left, in.Offset() + at, in.Packed(), trailer);
+    if (head.End) return;
+    TChunk chunk;
+    chunk.Index = head.Index;
+    chunk.Size = head.Size;
+    chunk.Offset = in.Offset() + at + 8;
+    chunk.Data = data + at + 8;
+    Check(chunk);
+    at += 8 + head.Size;
+  }
 }
 
 }  // namespace kelbox::gridstream

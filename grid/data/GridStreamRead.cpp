@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "grid/cellmodel/CellStreamFormat.h"
 #include "grid/cellmodel/CellTemplates.h"
 #include "grid/cellmodel/RecordIO.h"
 #include "grid/cellmodel/TextBlocks.h"
@@ -49,6 +50,18 @@ void ApplyFont(TFont& F, const TFontFields& s, bool ArialForSansSerif) {
       else style.Exclude(order[i]);
     }
   F.SetStyle(style);
+}
+
+// Reads a chunk as the sheet's building reads it, without a sheet: a cell's
+// record (of a position of the sheet's Positions), an embedded object, a
+// chart.
+void CheckChunk(const TChunk& Ch, int64_t Positions) {
+  if (Ch.HasTag(CellTag) || Ch.HasTag(TextCellTag)) {
+    if (Ch.Index >= 0 && Ch.Index < Positions) TCellInfo::CheckRecord(Ch.Data, Ch.Size);
+    return;
+  }
+  if (Ch.HasTag(OleTag)) ParseOleChunk(Ch.Data, static_cast<size_t>(Ch.Size));
+  if (Ch.HasTag(ChartTag)) ParseChartChunk(Ch.Data, static_cast<size_t>(Ch.Size));
 }
 
 // Restores the process-wide stream version on every way out.
@@ -378,6 +391,13 @@ void TGridStreamIO::FollowPhysicalWidths(TCustomKelGrid& g, const std::vector<bo
     const bool stored = static_cast<size_t>(i) < StoredPhysical.size() && StoredPhysical[static_cast<size_t>(i)];
     if (!stored || !c->FVisible || !(c->FPhyWidth >= 0)) continue;
     const Integer w = std::max(c->PhysicalToPixels(c->FPhyWidth), 0);
+    // A physical width wider in pixels than a grid file holds keeps the
+    // pixels the record gave, which the physical width then follows: the
+    // sheet saves again.
+    if (!StoredPixelSizeOk(w)) {
+      c->FPhyWidth = c->FPhyCloneWidth = g.PixelToPhyX(c->FWidth);
+      continue;
+    }
     c->FWidth = w;
     c->CloneWidth = w;
   }
@@ -389,6 +409,13 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image) {
   const int32_t v = b.Version;
   TStagedBatch batch(s);
   TStreamLoad loading(s);
+  // A sheet that declares more positions than its image has bytes left (a
+  // sparse sheet, or a damaged head) has its chunks read before its rows are
+  // laid out: a chunk that refuses the file refuses it at a cost that follows
+  // the bytes the file holds, not the rows it declares. A denser sheet's
+  // chunks cost more than its rows and are read once, below.
+  const int64_t positions = int64_t{b.Rows} * b.Cols;
+  if (positions > Image.Reader->Left()) CheckChunksAhead(Image, [&](const TChunk& ch) { CheckChunk(ch, positions); });
   // The head's parse bounds the sizes; a size the grid still cannot hold
   // fails the load rather than leaving the records below without rows.
   if (!SizeSheet(s, b.Rows, b.Cols)) throw EReadError(u"The grid file's sheet is too large for a grid");
@@ -506,7 +533,6 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image) {
   s.FKeptPrint.clear();
   s.FKeptOle.clear();
   s.FKeptCharts.clear();
-  const int64_t positions = int64_t{b.Rows} * b.Cols;
   TImageReader& in = *Image.Reader;
   // Positions are bytes of the plain image, reported about every hundredth
   // of it; the last byte is reported once at the end, also for a sheet

@@ -11,6 +11,7 @@
 #include <typeinfo>
 
 #include "grid/cellmodel/CellAttributes.h"
+#include "grid/cellmodel/CellStreamFormat.h"
 #include "grid/cellmodel/RecordIO.h"
 #include "grid/cellmodel/TextBlocks.h"
 #include "grid/core/CellKinds.h"
@@ -30,6 +31,21 @@ namespace {
 void I32(TStream* s, int32_t v) { s->WriteValue<int32_t>(v); }
 void U8(TStream* s, uint8_t v) { s->WriteValue<uint8_t>(v); }
 void F64(TStream* s, double v) { s->WriteValue<double>(v); }
+
+// A column takes any width its setter is given, but the column record's
+// reader refuses a width beyond what a grid file holds: such a sheet is
+// refused before a byte is written, naming the column, rather than saved
+// into a file that cannot be opened again.
+void CheckColumnWidths(TCustomKelGrid& g) {
+  for (Integer i = 0; i < g.GetCols(); ++i) {
+    const TKelColumn* col = g.Columns(i);
+    for (const Integer width : {col->GetWidth(), col->GetCloneWidth()})
+      if (!StoredPixelSizeOk(width))
+        throw EWriteError("Grid stream: column " + std::to_string(i) + " has a width of " + std::to_string(width) +
+                          " pixels, beyond the 0 to " + std::to_string(MaxStoredPixelSize) +
+                          " pixels a grid file holds; make it narrower");
+  }
+}
 
 void WriteFont(TStream* s, TFont* f) {
   SaveTextToStream(s, f->GetName());
@@ -246,6 +262,7 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   // is refused here, before a byte is written, rather than saved into a
   // file that cannot be opened again.
   CheckSheetSize(SaveData ? GetRows() : FTitleRows + FFooterRows, GetCols());
+  CheckColumnWidths(*this);
 
   TImageWriter image(Compress, Stream);
   image.WriteValue<int32_t>(CurrentVersion);

@@ -359,7 +359,9 @@ TEST(PersistCellStream, NumberFormatCodeIsTheLastFieldOnlyWhenSet) {
   TKelGrid g;
   TCellInfo* src = CellAt(g, 0, 0);
   FormatCell(src);
-  src->SetText(u"45351");
+  // Written as its three decimals show it, so that no mark of a text kept
+  // whole follows the code.
+  src->SetText(u"45351.000");
   const Bytes without = Record(src);
   const String code = u"d-mmm-yy;@";
   src->SetNumberFormat(code);
@@ -410,6 +412,66 @@ TEST(PersistCellStream, NumberFormatCodeIsTheLastFieldOnlyWhenSet) {
   TMemoryStream resaved;
   back.SaveToStream(&resaved, false, true);
   EXPECT_EQ(Contents(resaved), Contents(before));
+}
+
+// A number kept whole under decimals that show fewer of it (as an import
+// leaves a workbook's number) comes back whole, though setting the decimals
+// rounds a text: its record marks the text, after an empty code when the
+// cell has none. A record without the mark, as every older one, is read as
+// before (the cells here are of a column with 2 decimals, so other counts
+// rewrite); a text the decimals would give back unchanged adds no mark.
+TEST(PersistCellStream, ANumberKeptWholeUnderFewerDecimalsComesBackWhole) {
+  TKelGrid g;
+  const struct {
+    TValueType Type;
+    Integer Digits;
+    const char16_t* Text;
+    const char16_t* Rounded;  // what a record without the mark leaves
+  } cases[] = {{vtFloat, 3, u"1234.5678", u"1234.568"},
+               {vtFloat, 0, u"0.5", u"1"},
+               {vtCurrency, 1, u"19.96", u"20.0"},
+               {vtFloat, 3, u"7", u"7.000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Text));
+    TCellInfo* src = FreshCell(g, 0, 0);
+    src->SetValueType(c.Type);
+    src->SetDigits(c.Digits);
+    src->SetText(c.Text);
+    const Bytes whole = Record(src);
+    TMemoryStream m;
+    Fill(m, whole);
+    TCellInfo* dst = FreshCell(g, 2, 2);
+    dst->LoadFromStream(&m, false);
+    EXPECT_EQ(dst->GetText(), c.Text);
+    EXPECT_EQ(Record(dst), whole);
+
+    // The same record as it was written before: without the empty code
+    // and the mark.
+    ASSERT_GT(whole.size(), 5u);
+    EXPECT_EQ(Bytes(whole.end() - 5, whole.end()), (Bytes{0, 0, 0, 0, 1}));
+    Fill(m, Bytes(whole.begin(), whole.end() - 5));
+    dst = FreshCell(g, 2, 2);
+    dst->LoadFromStream(&m, false);
+    EXPECT_EQ(dst->GetText(), c.Rounded);
+
+    // A copy of the formats alone does not take the text.
+    Fill(m, whole);
+    dst = FreshCell(g, 3, 3);
+    dst->SetText(u"kept");
+    {
+      const auto onlyStyle = GridAccess::Phase(g).Enter(TLifePhase::psOnlyStyle);
+      dst->LoadFromStream(&m, false);
+    }
+    EXPECT_NE(dst->GetText(), c.Text);
+  }
+  // Shown as its decimals write it, the text needs no mark.
+  TCellInfo* plain = FreshCell(g, 0, 0);
+  plain->SetValueType(vtFloat);
+  plain->SetDigits(3);
+  plain->SetText(u"12.500");
+  const Bytes shown = Record(plain);
+  plain->SetText(u"12.5000");
+  EXPECT_EQ(Record(plain).size(), shown.size() + 2 + 5);
 }
 
 TEST(PersistCellStream, PictureBlocksTooShortForAnyPictureRaise) {

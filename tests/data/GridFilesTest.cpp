@@ -12,9 +12,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "grid/core/KelGrid.h"
+#include "platform/graphics/Colors.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -222,6 +224,158 @@ TEST(GridFiles, ASheetTooTallForTheReaderIsRefusedByTheSave) {
   EXPECT_EQ(back.GetRows(), readerRows);
   EXPECT_EQ(back.Cells(readerRows - 1, 0)->GetText(), u"last");
 #endif
+}
+
+// A column takes any width through its setter, but a grid file holds up to
+// 32767 pixels: a save of a wider column, shown or hidden, raises before it
+// writes and names the column, keeping the file that was there; the widest
+// column a file holds saves and opens again.
+TEST(GridFiles, AColumnTooWideForTheReaderIsRefusedByTheSave) {
+  QTemporaryDir dir;
+  const String name = Path(dir, "wide.kld");
+  TKelGrid small;
+  Small(small, u"kept");
+  small.SaveToFile(name);
+  const Bytes before = FileBytes(name);
+
+  const struct {
+    const char* What;
+    bool Hide;
+  } cases[] = {{"shown", false}, {"hidden", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TKelGrid wide;
+    wide.SetCols(3);
+    wide.SetRows(2);
+    wide.Cells(0, 0)->SetText(u"work");
+    wide.Columns(1)->SetWidth(100000);
+    ASSERT_EQ(wide.Columns(1)->GetWidth(), 100000);
+    if (c.Hide) wide.Columns(1)->SetVisible(false);
+    try {
+      wide.SaveToFile(name);
+      ADD_FAILURE() << "the save went through";
+    } catch (const EWriteError& e) {
+      const std::string m = StringToUtf8(e.Message());
+      EXPECT_NE(m.find("column 1 has a width of 100000 pixels, beyond the 0 to 32767"), std::string::npos) << m;
+    }
+    EXPECT_EQ(FileBytes(name), before);
+    TMemoryStream s;
+    EXPECT_THROW(wide.SaveToStream(&s), EWriteError);
+    EXPECT_EQ(s.GetSize(), 0);
+
+    wide.Columns(1)->SetWidth(32767);
+    if (c.Hide) wide.Columns(1)->SetVisible(false);
+    wide.SaveToFile(name);
+    TKelGrid back;
+    back.LoadFromFile(name);
+    EXPECT_EQ(back.Cells(0, 0)->GetText(), u"work");
+    EXPECT_EQ(back.Columns(1)->GetVisible(), !c.Hide);
+    EXPECT_EQ(back.Columns(1)->GetCloneWidth(), 32767);
+    small.SaveToFile(name);  // the old file again, for the next case
+  }
+}
+
+// A number cast to an enumeration that has no such value is not taken by
+// the setters of the grid, its columns, their titles and its cells, whose
+// file's reader would refuse it: the sheet keeps what it had, saves and
+// opens again.
+TEST(GridFiles, ValuesAFileCannotHoldAreNotTakenBySetters) {
+  using TSet = std::function<void(TKelGrid&)>;
+  const auto none = [](auto Type, int Count) { return static_cast<decltype(Type)>(Count); };
+  const std::pair<const char*, TSet> cases[] = {
+      {"cell alignment", [&](TKelGrid& g) { g.Cells(1, 2)->SetAlignment(none(TAlignment{}, 3)); }},
+      {"cell vertical alignment", [&](TKelGrid& g) { g.Cells(1, 2)->SetVerAlignment(none(TVerAlignment{}, 3)); }},
+      {"cell picture alignment", [&](TKelGrid& g) { g.Cells(1, 2)->SetGraphicHorAlignment(none(TAlignment{}, 3)); }},
+      {"cell picture vertical alignment",
+       [&](TKelGrid& g) { g.Cells(1, 2)->SetGraphicVerAlignment(none(TVerAlignment{}, 3)); }},
+      {"cell type", [&](TKelGrid& g) { g.Cells(1, 2)->SetCellType(none(TCellType{}, 10)); }},
+      {"cell frame style", [&](TKelGrid& g) { g.Cells(1, 2)->SetLeftFrameStyle(none(TPenStyle{}, 9)); }},
+      {"cell bias style", [&](TKelGrid& g) { g.Cells(1, 2)->SetBiasStyle(none(TPenStyle{}, 12)); }},
+      {"column alignment", [&](TKelGrid& g) { g.Columns(1)->SetAlignment(none(TAlignment{}, 3)); }},
+      {"column cell type", [&](TKelGrid& g) { g.Columns(1)->SetCellType(none(TCellType{}, 10)); }},
+      {"column value type", [&](TKelGrid& g) { g.Columns(1)->SetValueType(none(TValueType{}, 14)); }},
+      {"column brush", [&](TKelGrid& g) { g.Columns(1)->SetBrushStyle(none(TBrushStyle{}, 8)); }},
+      {"column formula", [&](TKelGrid& g) { g.Columns(1)->SetFormulaType(none(TFormulaType{}, 6)); }},
+      {"column title alignment", [&](TKelGrid& g) { g.Columns(1)->GetTitle()->SetAlignment(none(TAlignment{}, 3)); }},
+      {"grid type", [&](TKelGrid& g) { g.SetGridType(none(TGridType{}, 3)); }},
+      {"grid border", [&](TKelGrid& g) { g.SetBorderStyle(none(TBorderStyle{}, 6)); }},
+      {"grid title alignment", [&](TKelGrid& g) { g.SetColumnTitleAlign(none(TAlignment{}, 3)); }},
+      {"grid direction of Enter", [&](TKelGrid& g) { g.SetMoveDirEnter(none(TMoveDirectory{}, 5)); }},
+      {"grid unit", [&](TKelGrid& g) { g.SetUnitType(none(TUnitType{}, 3)); }},
+  };
+  for (const auto& [what, set] : cases) {
+    SCOPED_TRACE(what);
+    TKelGrid g;
+    Small(g, u"kept");
+    const Bytes before = Image(g);
+    set(g);
+    const Bytes after = Image(g);
+    EXPECT_EQ(after, before);
+    TMemoryStream s;
+    s.WriteBuffer(after.data(), static_cast<int64_t>(after.size()));
+    s.SetPosition(0);
+    TKelGrid back;
+    EXPECT_NO_THROW(back.LoadFromStream(&s));
+  }
+}
+
+// A column's physical width that would make it wider in pixels than a grid
+// file holds (a record whose two widths disagree) keeps the pixel width its
+// record gave, so that the sheet saves again.
+TEST(GridFiles, APhysicalWidthBeyondWhatAFileHoldsKeepsThePixelWidth) {
+  TKelGrid g;
+  Small(g, u"kept");
+  g.SetUnitType(utMillimeter);
+  const double odd = 23.4567;
+  g.Columns(1)->SetPhyWidth(odd);
+  const Integer pixels = g.Columns(1)->GetWidth();
+  Bytes file = Image(g);
+  const double wide = 9000;  // millimetres: some 34,000 pixels
+  int replaced = 0;
+  for (size_t at = 0; at + sizeof odd <= file.size(); ++at)
+    if (std::memcmp(file.data() + at, &odd, sizeof odd) == 0) {
+      std::memcpy(file.data() + at, &wide, sizeof wide);
+      ++replaced;
+    }
+  ASSERT_GT(replaced, 0);
+  TMemoryStream s;
+  s.WriteBuffer(file.data(), static_cast<int64_t>(file.size()));
+  s.SetPosition(0);
+  TKelGrid back;
+  back.LoadFromStream(&s);
+  EXPECT_EQ(back.Columns(1)->GetWidth(), pixels);
+  EXPECT_EQ(back.Cells(1, 2)->GetText(), u"kept");
+  EXPECT_NO_THROW(Image(back));
+}
+
+// A merged block's right and bottom frames, held by its first cell, come
+// back from the grid file though the covered cells beside it are read after
+// it with edges of their own inside the block.
+TEST(GridFiles, AMergedBlockKeepsItsFramesThroughTheGridFile) {
+  TKelGrid g;
+  g.SetRows(4);
+  g.SetCols(4);
+  g.Cells(1, 2)->SetText(u"covered");
+  g.Cells(2, 1)->SetText(u"covered");
+  g.Cells(1, 1)->SetText(u"block");
+  g.MergeCells(1, 1, 2, 2);
+  TCellInfo* origin = g.Cells(1, 1);
+  origin->SetRightFrame(true);
+  origin->SetRightFrameColor(clRed);
+  origin->SetBottomFrame(true);
+  origin->SetBottomFrameWidth(2);
+  TMemoryStream s;
+  g.SaveToStream(&s);
+  s.SetPosition(0);
+  TKelGrid back;
+  back.LoadFromStream(&s);
+  TCellInfo* loaded = back.Cells(1, 1);
+  ASSERT_EQ(loaded->GetCols(), 2);
+  EXPECT_TRUE(loaded->GetRightFrame());
+  EXPECT_EQ(loaded->GetRightFrameColor(), clRed);
+  EXPECT_TRUE(loaded->GetBottomFrame());
+  EXPECT_EQ(loaded->GetBottomFrameWidth(), 2);
+  EXPECT_EQ(Image(back), Image(g));
 }
 
 }  // namespace KELBOX_UNITY_ID

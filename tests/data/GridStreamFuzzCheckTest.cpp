@@ -4,12 +4,15 @@
 // it and its image stays as small as the file.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <chrono>
 #include <cstring>
 #include <vector>
 
 #include "fuzz/GridLoadCheck.h"
 #include "grid/core/KelGrid.h"
+#include "platform/rtl/SysUtils.h"
 
 using namespace kelbox;
 
@@ -79,6 +82,90 @@ TEST(GridStreamFuzzCheck, CostsWhatTheSheetHoldsNotWhatItDeclares) {
     EXPECT_EQ(g.GetRows(), kTallRows);
     EXPECT_EQ(g.Cells(0, 0)->GetText(), u"title");
   }
+}
+
+// A damaged file that declares far more rows than it holds is refused before
+// its rows are laid out, so that its cost follows its bytes: no load
+// progress is reported (the sheet's building reports its first chunk), and
+// the grid keeps what it had. Among them the fuzz seed that took the
+// painting target past its time under the sanitizers.
+TEST(GridStreamFuzzCheck, ADamagedTallFileIsRefusedBeforeItsRowsAreLaidOut) {
+  QFile seed(QStringLiteral(KELBOX_TEST_DATA "/../../fuzz/corpus/fuzz_gridpaint/timeout-slow-tall-declared.kld"));
+  ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+  const QByteArray seedBytes = seed.readAll();
+  // The tallest sheet a file may declare, its last cell's text claiming
+  // more bytes than follow and, apart, its trailer cut.
+  std::vector<uint8_t> badText = TallFile(1 << 22);
+  const std::vector<uint8_t> cutTrailer(badText.begin(), badText.end() - 3);
+  {
+    // After the version, the tag and the grid block come the chunks (an
+    // index, a size and the bytes), then the 7-byte trailer.
+    int32_t block = 0, size = 0;
+    std::memcpy(&block, badText.data() + 8, 4);
+    size_t last = 0;
+    for (size_t at = 12 + static_cast<size_t>(block); at + 8 <= badText.size() - 7; at += 8 + size) {
+      last = at;
+      std::memcpy(&size, badText.data() + at + 4, 4);
+    }
+    ASSERT_EQ(std::memcmp(badText.data() + last + 8, "Cell", 4), 0);
+    const int32_t huge = 0x7FFFFF00;
+    std::memcpy(badText.data() + last + 12, &huge, 4);
+  }
+  const struct {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    const char* Why;
+  } cases[] = {
+      {"the fuzz seed", std::vector<uint8_t>(seedBytes.begin(), seedBytes.end()),
+       "Cell record: a text longer than the data that follows at Hint"},
+      {"a text longer than its record", badText, "Cell record: a text longer than the data that follows at Text"},
+      {"the trailer cut short", cutTrailer, "the trailer is cut short"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TKelGrid g;
+    g.SetRows(3);
+    g.SetCols(2);
+    g.Cells(1, 1)->SetText(u"kept");
+    const std::vector<uint8_t> before = fuzz::GridImage(&g);
+    int reports = 0;
+    g.SetOnLoadProgress([&](TObject*, Integer, Integer) { ++reports; });
+    TMemoryStream s;
+    s.WriteBuffer(c.Bytes.data(), static_cast<int64_t>(c.Bytes.size()));
+    s.SetPosition(0);
+    const Clock::time_point start = Clock::now();
+    try {
+      g.LoadFromStream(&s);
+      ADD_FAILURE() << "the load went through";
+    } catch (const Exception& e) {
+      EXPECT_NE(StringToUtf8(e.Message()).find(c.Why), std::string::npos) << StringToUtf8(e.Message());
+    }
+    RecordProperty(std::string("refusal_seconds_") + c.What, std::to_string(Seconds(start)));
+    EXPECT_EQ(reports, 0);
+    EXPECT_EQ(fuzz::GridImage(&g), before);
+  }
+}
+
+// A file of an older version whose column is wider than any grid file holds
+// is refused, as the later column records refuse it, rather than loaded
+// into a sheet whose save would refuse it in turn (the input the grid-file
+// fuzz target found).
+TEST(GridStreamFuzzCheck, AnOldColumnWiderThanAFileHoldsIsRefused) {
+  QFile seed(QStringLiteral(KELBOX_TEST_DATA "/../../fuzz/corpus/fuzz_gridstream/crash-old-column-too-wide.kld"));
+  ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+  const QByteArray bytes = seed.readAll();
+  TKelGrid g;
+  TMemoryStream s;
+  s.WriteBuffer(bytes.constData(), bytes.size());
+  s.SetPosition(0);
+  try {
+    g.LoadFromStream(&s);
+    ADD_FAILURE() << "the load went through";
+  } catch (const Exception& e) {
+    const std::string m = StringToUtf8(e.Message());
+    EXPECT_NE(m.find("a width of 1380404028 pixels (at most 32767)"), std::string::npos) << m;
+  }
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+  EXPECT_TRUE(fuzz::LoadTwice(&g, data, static_cast<size_t>(bytes.size())));
 }
 
 }  // namespace KELBOX_UNITY_ID

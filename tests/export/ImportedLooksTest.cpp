@@ -14,6 +14,7 @@
 
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridImport.h"
+#include "tests/import/ImportedState.h"
 #include "platform/printing/PageUnits.h"
 #include "platform/printing/Printers.h"
 #include "platform/rtl/SysUtils.h"
@@ -154,6 +155,7 @@ TEST(ImportedLooks, MergedAreaKeepsTheFrameItsCellsGive) {
   ASSERT_FALSE(book.isEmpty());
   TKelGrid g;
   ImportWorkbook(g, book.toStdU16String());
+  ExpectGridFileKeeps(g);
   TCellInfo* origin = g.Cells(1, 1);
   ASSERT_EQ(origin->GetRows(), 2);
   ASSERT_EQ(origin->GetCols(), 2);
@@ -517,6 +519,7 @@ TEST(ImportedLooks, CellsWithoutAnAlignmentSitAtTheBottom) {
   ASSERT_FALSE(book.isEmpty());
   TKelGrid g;
   ImportWorkbook(g, book.toStdU16String());
+  ExpectGridFileKeeps(g);
   EXPECT_EQ(g.Cells(0, 0)->GetVerAlignment(), vtaBottom);
   EXPECT_EQ(g.Cells(0, 1)->GetVerAlignment(), vtaBottom);
   EXPECT_EQ(g.Cells(0, 2)->GetVerAlignment(), vtaTop);
@@ -538,6 +541,7 @@ TEST(ImportedLooks, CellsWithoutAnAlignmentSitAtTheBottom) {
 
   const QString out = dir.filePath("out.xlsx");
   ImportWorkbook(g, book.toStdU16String());
+  ExpectGridFileKeeps(g);
   ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
   EXPECT_EQ(Read(out,
                  "print(*[ws[a].alignment.vertical or 'bottom' for a in ('A1', 'B1', 'C1', 'D1', 'E1')],"
@@ -559,6 +563,7 @@ TEST(ImportedLooks, ComputedNumbersGoRightAsStoredOnesDo) {
   ASSERT_FALSE(book.isEmpty());
   TKelGrid g;
   ImportWorkbook(g, book.toStdU16String());
+  ExpectGridFileKeeps(g);
   EXPECT_EQ(StringToUtf8(g.CellDisplayText(0, 0)), "42");
   EXPECT_EQ(g.Cells(0, 0)->GetAlignment(), taRightJustify);
   EXPECT_EQ(g.Cells(1, 0)->GetAlignment(), taLeftJustify);
@@ -642,6 +647,7 @@ TEST(ImportedLooks, TextsShowThroughTheirSection) {
   ASSERT_FALSE(book.isEmpty());
   TKelGrid g;
   ImportWorkbook(g, book.toStdU16String());
+  ExpectGridFileKeeps(g);
   EXPECT_EQ(StringToUtf8(g.CellDisplayText(0, 0)), "Text: abc");
   EXPECT_EQ(StringToUtf8(g.CellDisplayText(1, 0)), "abc (txt)");
   EXPECT_EQ(StringToUtf8(g.CellDisplayText(2, 0)), "<abc>");
@@ -671,6 +677,7 @@ TEST(ImportedLooks, SectionColoursColourTheValue) {
   ASSERT_FALSE(book.isEmpty());
   TKelGrid g;
   ImportWorkbook(g, book.toStdU16String());
+  ExpectGridFileKeeps(g);
   g.SetLineColor(clWhite);
   const TPixelKind kinds[4] = {Near(255, 0, 0), Near(0, 0, 255), Near(0, 255, 0), Near(0, 128, 0)};
   const char* names[4] = {"red", "blue", "green", "dark green"};

@@ -12,6 +12,7 @@
 
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridImport.h"
+#include "tests/import/ImportedState.h"
 #include "platform/printing/Printers.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
@@ -46,6 +47,7 @@ TEST(ImportedMoney, PrintsAsTheSheetShowsIt) {
   ASSERT_TRUE(ok);
   TKelGrid g;
   ImportWorkbook(g, book.toStdU16String());
+  ExpectGridFileKeeps(g);
   // The cells keep their numbers.
   EXPECT_EQ(g.Cells(0, 1)->GetText(), u"1234.5");
   EXPECT_EQ(g.Cells(1, 1)->GetValueType(), vtCurrency);

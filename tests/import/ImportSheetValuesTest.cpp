@@ -15,6 +15,7 @@
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridImport.h"
+#include "tests/import/ImportedState.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/import/ImportFiles.h"
 
@@ -104,6 +105,7 @@ TEST(ImportSheetValues, NumbersKeepTheirWholeValueWhateverTheirFormatShows) {
     ASSERT_EQ(file == made ? std::string() : converted, "");
     TKelGrid g;
     ImportWorkbook(g, file.toStdU16String());
+    ExpectGridFileKeeps(g);
     for (const Case& c : cases) {
       EXPECT_EQ(Text(g, c.Row, 0), c.Whole) << c.Row;
       if (c.Shown) {
@@ -134,6 +136,7 @@ TEST(ImportSheetValues, HiddenRowsAndColumnsStayHiddenInEitherSpelling) {
             "");
   TKelGrid g;
   ImportWorkbook(g, spelled.toStdU16String());
+  ExpectGridFileKeeps(g);
   EXPECT_TRUE(g.GetRowVisible(0));
   EXPECT_FALSE(g.GetRowVisible(1));
   EXPECT_EQ(g.GetRowHeight(2), 40);
@@ -154,6 +157,7 @@ TEST(ImportSheetValues, HiddenRowsAndColumnsStayHiddenInEitherSpelling) {
   for (const QString& file : {made, dir.filePath("lo/hidden.xlsx")}) {
     SCOPED_TRACE(file.toStdString());
     ImportWorkbook(g, file.toStdU16String());
+    ExpectGridFileKeeps(g);
     for (Integer r = 0; r < 4; ++r) EXPECT_EQ(g.GetRowVisible(r), r != 2) << r;
     for (Integer c = 0; c < 3; ++c) EXPECT_EQ(g.GetColVisible(c), c != 1) << c;
     EXPECT_EQ(Text(g, 2, 1), "32");
@@ -188,6 +192,7 @@ TEST(ImportSheetValues, ErrorAndTruthValuesStayWhatTheyAreBothWays) {
   for (const char* kind : {"lo/errors.ods", "lo/errors.xlsx"}) {
     SCOPED_TRACE(kind);
     ImportWorkbook(g, dir.filePath(kind).toStdU16String());
+    ExpectGridFileKeeps(g);
     for (Integer r = 0; r < 7; ++r) {
       const Case& c = cases[r];
       if (c.Shown) {
@@ -239,6 +244,7 @@ TEST(ImportSheetValues, FormulasWithoutStoredResultsAreComputedOrNamed) {
                            "ws['B5'] = '=A5*24'; ws['B6'] = '=A6*24'; ws['B7'] = '=SUM(A5:A6)*24'"));
   TKelGrid g;
   const TImportReport report = ImportWorkbook(g, made.toStdU16String());
+  ExpectGridFileKeeps(g);
   EXPECT_EQ(Shown(g, 0, 1), "6");
   EXPECT_EQ(Shown(g, 1, 1), "5");
   EXPECT_EQ(Shown(g, 2, 1), "apple-2");
@@ -300,6 +306,7 @@ TEST(ImportSheetValues, PhoneticGuidesEscapesAndIsoDatesReadAsTheSheetShowsThem)
   ASSERT_EQ(RunImportTool("/usr/bin/python3", {"-c", script, made, ImportData}), "");
   TKelGrid g;
   ImportWorkbook(g, made.toStdU16String());
+  ExpectGridFileKeeps(g);
   EXPECT_EQ(g.Cells(0, 0)->GetText(), u"\u6771\u4eac\u90fd");
   EXPECT_EQ(g.Cells(0, 1)->GetText(), u"a\rb_x0041_cA");
   EXPECT_EQ(g.Cells(0, 2)->GetText(), u"2024-02-29");
@@ -334,6 +341,7 @@ TEST(ImportSheetValues, TypesAndFrozenPanesSurviveTheWayRound) {
                            "ws.freeze_panes = 'B3'"));
   TKelGrid g;
   ImportWorkbook(g, made.toStdU16String());
+  ExpectGridFileKeeps(g);
   EXPECT_EQ(g.GetFixRowCount(), 2);
   EXPECT_EQ(g.GetFixColCount(), 1);
   EXPECT_EQ(Text(g, 0, 0), "1000000000000000");
@@ -400,6 +408,7 @@ TEST(ImportSheetValues, FormatsWithTextRoundHalvesAsTheSheetDoes) {
                    "  ws.cell(r, 1, v).number_format = f"));
   TKelGrid g;
   ImportWorkbook(g, made.toStdU16String());
+  ExpectGridFileKeeps(g);
   const char* shown[] = {"1,235", "(1,235)", "3 pcs", "1 pcs", "2.68 kg", "10.00 kg", "4 pcs"};
   for (Integer r = 0; r < 7; ++r) {
     std::string text = Shown(g, r, 0);
@@ -458,6 +467,7 @@ TEST(ImportSheetValues, FormatCodesShowAsTheSheetAndGoBackOut) {
     if (libre && converted.starts_with("skip: ")) continue;
     SCOPED_TRACE(file.toStdString());
     ImportWorkbook(g, file.toStdU16String());
+    ExpectGridFileKeeps(g);
     for (Integer r = 0; r < n; ++r) {
       EXPECT_EQ(Text(g, r, 0), cases[r].Kept) << r;
       EXPECT_EQ(StringToUtf8(Trim(g.CellDisplayText(r, 0))),
@@ -486,6 +496,7 @@ TEST(ImportSheetValues, FormatCodesShowAsTheSheetAndGoBackOut) {
   // whole value too, and show through their styles as the sheet shows them.
   ASSERT_EQ(LibreOfficeConverted(dir, made, "ods"), "");
   ImportWorkbook(g, dir.filePath("lo/codes.ods").toStdU16String());
+  ExpectGridFileKeeps(g);
   for (const auto& [row, shown] : {std::pair<Integer, const char*>{11, "12:00:00"}, {12, "54:00"}})
     EXPECT_EQ(StringToUtf8(Trim(g.CellDisplayText(row, 0))), shown) << row;
   for (const auto& [row, twice] : kept) EXPECT_DOUBLE_EQ(g.Cells(row, 1)->GetFormulaValue().AsDouble(), twice) << row;
@@ -558,6 +569,7 @@ TEST(ImportSheetValues, WholeColumnStylesEndWhereTheContentEnds) {
   // The sheet is what the content reaches, not a million rows of style.
   TKelGrid g;
   const TImportReport report = ImportWorkbook(g, written.toStdU16String());
+  ExpectGridFileKeeps(g);
   EXPECT_TRUE(report.Notes.empty());
   EXPECT_EQ(g.GetRows(), 3);
   EXPECT_EQ(g.GetCols(), 3);
@@ -600,6 +612,7 @@ TEST(ImportSheetValues, DoubleUnderlinesComeInAndGoOutDouble) {
     ASSERT_EQ(file == made ? std::string() : converted, "");
     TKelGrid g;
     ImportWorkbook(g, file.toStdU16String());
+    ExpectGridFileKeeps(g);
     for (Integer r = 0; r < 5; ++r) {
       const TFont* f = g.Cells(r, 0)->FontIfAny();
       const TFontStyles lines = (f ? f : g.GetFont())->GetStyle() * TFontStyles{fsUnderline, fsDoubleUnderline};
@@ -637,6 +650,7 @@ TEST(ImportSheetValues, TurnedAndStackedTextsComeInAsTheSheetShowsThem) {
     if (file != made && converted.starts_with("skip: ")) continue;
     SCOPED_TRACE(file.toStdString());
     ImportWorkbook(g, file.toStdU16String());
+    ExpectGridFileKeeps(g);
     for (Integer r = 0; r < 4; ++r) {
       EXPECT_EQ(g.Cells(r, 0)->GetFontAngle(), turns[r].first) << r;
       EXPECT_EQ(g.Cells(r, 0)->GetVerticalText(), turns[r].second) << r;
@@ -668,6 +682,7 @@ TEST(ImportSheetValues, FormulaTextResultsStayTexts) {
     if (!converted.empty()) GTEST_SKIP() << converted;
     TKelGrid g;
     ImportWorkbook(g, dir.filePath(QString("lo/results.") + kind).toStdU16String());
+    ExpectGridFileKeeps(g);
     const QString out = dir.filePath("out.xlsx");
     ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
     const auto back = PythonFacts(ReadCells, {out});
@@ -696,6 +711,7 @@ TEST(ImportSheetValues, TimesAFormatHidesAreKept) {
       "ws.column_dimensions['A'].width = 30"));
   TKelGrid g;
   ImportWorkbook(g, made.toStdU16String());
+  ExpectGridFileKeeps(g);
   const char* shown[] = {"2024-03-01", "3/1/2024", "2024-01-01 10:00", "12:00", "2024-12-31 23:59:59.999",
                          "2024-03-01"};
   for (Integer r = 0; r < 6; ++r) EXPECT_EQ(Shown(g, r, 0), shown[r]) << r;
@@ -730,6 +746,7 @@ TEST(ImportSheetValues, CommentsOnEmptyCellsPastTheValuesComeIn) {
     SCOPED_TRACE(file.toStdString());
     TKelGrid g;
     ImportWorkbook(g, file.toStdU16String());
+    ExpectGridFileKeeps(g);
     ASSERT_GE(g.GetRows(), 5);
     ASSERT_GE(g.GetCols(), 4);
     EXPECT_EQ(StringToUtf8(g.Cells(1, 1)->GetHint()), "inside");
@@ -789,6 +806,7 @@ TEST(ImportSheetValues, OdsNumberStylesShowAsTheSheetAndGoBackOutAsCodes) {
   constexpr Integer n = static_cast<Integer>(std::size(cases));
   TKelGrid g;
   ImportWorkbook(g, dir.filePath("lo/styles.ods").toStdU16String());
+  ExpectGridFileKeeps(g);
   for (Integer r = 0; r < n; ++r) EXPECT_EQ(StringToUtf8(Trim(g.CellDisplayText(r, 0))), cases[r].Shown) << r;
   // The grid's own per-cent cell shows the format as the sheet does.
   EXPECT_EQ(g.Cells(n - 1, 0)->GetValueType(), vtPercent);

@@ -5,6 +5,9 @@
                                       theme and indexed colours (openpyxl)
   workbooks.py palette OUT.xlsx       a bare .xlsx without a theme whose styles
                                       replace an indexed colour and name automatic ones
+  workbooks.py numbers OUT.xlsx       numbers whose formats show fewer decimals than
+                                      they hold, formulas over them, a hidden row
+                                      and column, a merged block and a note (openpyxl)
   workbooks.py minimal OUT.xlsx XML   a bare .xlsx whose sheet is XML (stdlib only)
   workbooks.py bomb OUT.xlsx          a bare .xlsx whose directory claims a huge part
   workbooks.py minimal1904 OUT.xlsx XML   the same in the 1904 date system
@@ -338,6 +341,36 @@ def colours(out):
     wb.save(out)
 
 
+def numbers(out):
+    import openpyxl
+    from openpyxl.comments import Comment
+    from openpyxl.styles import Border, Font, PatternFill, Side
+
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    rows = [(1234.5678, "0.000"), (0.5, "0"), (1234.5678, "#,##0"), (0.12345, "0.0%"),
+            (-2.675, "0.00"), (19.995, '"$"#,##0.00'), (1e-7, "0.00"), (7, "0.00")]
+    for r, (value, code) in enumerate(rows, 1):
+        ws.cell(r, 1, value).number_format = code
+        ws.cell(r, 2, "=A%d*2" % r)
+    ws["C1"] = "noted"
+    ws["C1"].comment = Comment("kept as it was", "me")
+    ws["C2"].fill = PatternFill("solid", fgColor="FFCC00")
+    ws["C2"].font = Font(color="0000FF", bold=True)
+    ws["C2"] = 3.14159
+    ws["C2"].number_format = "0.0"
+    ws["C3"].border = Border(left=Side("thin", color="FF0000"), bottom=Side("double"))
+    ws["C3"] = "boxed"
+    ws.merge_cells("D1:E2")
+    ws["D1"] = 2.71828
+    ws["D1"].number_format = "0"
+    ws.row_dimensions[4].hidden = True
+    ws.column_dimensions["F"].hidden = True
+    ws["F1"] = 42.42
+    ws["F1"].number_format = "0"
+    wb.save(out)
+
+
 # Indexed colours 10 and 13 are replaced by 123456 and FFCC00; no theme part. Cell formats 1..6:
 # font in colour 10, automatic font, solid fill in the automatic colour,
 # solid fill given a background colour only, solid fill in a theme colour
@@ -379,6 +412,8 @@ if __name__ == "__main__":
         colours(out)
     elif kind == "palette":
         palette(out)
+    elif kind == "numbers":
+        numbers(out)
     elif kind == "minimal":
         minimal(out, sys.argv[3])
     elif kind == "bomb":
