@@ -5,18 +5,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Types.h"
 
 namespace kelbox::fuzz {
 
-// The grid as a plain, uncompressed grid stream.
+// The grid as a plain, uncompressed grid stream; a grid whose save refuses
+// (a picture it holds cannot be written back) is the refusal's message.
 inline std::vector<uint8_t> GridImage(TCustomKelGrid* g) {
   TMemoryStream s;
-  g->SaveToStream(&s, false, true);
+  try {
+    g->SaveToStream(&s, false, true);
+  } catch (const Exception& e) {
+    const std::string why = "refused: " + StringToUtf8(e.Message());
+    return std::vector<uint8_t>(why.begin(), why.end());
+  }
   return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
 }
 

@@ -43,7 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     img.GetBitmap();
   } catch (const EInvalidGraphic&) {}
+  // A frame whose pixels name colours past its table loads, but the save
+  // refuses it rather than growing the table.
   TMemoryStream out;
-  img.SaveToStream(&out);
+  try {
+    img.SaveToStream(&out);
+  } catch (const GIFException&) {}
   return 0;
 }
