@@ -216,20 +216,13 @@ TEST_F(GridPageDesigner, ADefaultWidthAGridFileCannotKeepIsRefused) {
   TKelGrid back(nullptr);
   back.LoadFromStream(&saved);
   EXPECT_EQ(back.GetColWidth(back.GetCols() - 1), 32767);
-  // What the refusal saves the user from: a wider column does not come
-  // back from the file as it was.
+  // What the refusal saves the user from: a grid file cannot keep a wider
+  // column, so a save of one refuses before it writes a byte.
   G->SetColWidth(0, 40000);
   ASSERT_EQ(G->GetColWidth(0), 40000);
   TMemoryStream wide;
-  G->SaveToStream(&wide, false, true);
-  wide.SetPosition(0);
-  TKelGrid reread(nullptr);
-  try {
-    reread.LoadFromStream(&wide);
-    EXPECT_NE(reread.GetColWidth(0), 40000);
-  } catch (const std::exception& e) {
-    SUCCEED() << "the file is refused: " << e.what();
-  }
+  EXPECT_ANY_THROW(G->SaveToStream(&wide, false, true));
+  EXPECT_EQ(wide.GetSize(), 0);
 }
 
 TEST_F(GridPageDesigner, SubRowsOfTheGroupsReachTheGridAndEachOptionTogglesItsOwnBit) {
