@@ -138,7 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (TGraphic* g = picture.GetGraphic(); g && !g->GetEmpty()) {
     Draw(g);
     TMemoryStream block;
-    WritePictureBlock(&block, &picture);
+    // A GIF frame whose pixels name colours past its table is shown, but
+    // not written back: its save refuses.
+    try {
+      WritePictureBlock(&block, &picture);
+    } catch (const GIFException&) {
+      return 0;
+    }
     block.SetPosition(0);
     const int32_t n = block.ReadValue<int32_t>();
     if (n < 0 || n != block.GetSize() - 4) std::abort();
