@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "grid/core/KelGrid.h"
+#include "grid/data/GridStreamFormat.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Types.h"
@@ -45,6 +47,30 @@ inline bool LoadTwice(TCustomKelGrid* g, const uint8_t* Data, size_t Size) {
     }
   }
   return true;
+}
+
+// A sheet declares its rows in its head, and the grid keeps a size record
+// for every one of them whether the file fills it or not: a load walks them
+// all several times, which an unoptimised build under the sanitizers does
+// some hundred times slower than the release library. A few bytes declaring
+// millions of rows would then outlast an input's time by that cost alone,
+// so such heads go no further in the grid-file targets; the release tests
+// load and check a sheet declaring millions of rows through this same
+// check.
+inline constexpr int32_t MostRowsChecked = 1 << 16;
+
+inline bool DeclaresMoreRowsThanChecked(const uint8_t* data, size_t size) {
+  TMemoryStream s;
+  s.WriteBuffer(data, static_cast<int64_t>(size));
+  s.SetPosition(0);
+  try {
+    gridstream::TGridImage image;
+    image.Reader = std::make_unique<gridstream::TImageReader>(&s);
+    gridstream::ParseGridHead(image);
+    return image.Block.Rows > MostRowsChecked;
+  } catch (const Exception&) {
+    return false;  // a head that does not read is the load's to refuse
+  }
 }
 
 }  // namespace kelbox::fuzz

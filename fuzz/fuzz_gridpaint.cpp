@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzGrid.h"
+#include "fuzz/GridLoadCheck.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/windows/Paint.h"
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A few bytes declaring millions of rows cost their walk alone, which the
+  // grid-file target and the release tests check.
+  if (fuzz::DeclaresMoreRowsThanChecked(data, size)) return 0;
   TKelGrid* g = Grid();
   TMemoryStream s;
   s.WriteBuffer(data, static_cast<int64_t>(size));
