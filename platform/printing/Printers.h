@@ -134,7 +134,7 @@ class KELBOX_API TPrinter {
   void CheckPrinting(bool Value) const;
   void EndJob();
   std::unique_ptr<QPrinter> FPrinter;
-  std::unique_ptr<TPdfJob> FPdf;  // while a PDF is being printed
+  std::unique_ptr<TPdfJob> FPdf;         // while a PDF is being printed
   std::unique_ptr<TStandIns> FStandIns;  // none: the system's printers
   TPrinterKind FKind;
   std::unique_ptr<TCanvas> FCanvas;
