@@ -74,6 +74,8 @@ set(KELBOX_PUBLIC_HEADERS
   grid/cellmodel/ObjList.h
   grid/cellmodel/PlatformEnums.h
   grid/cellmodel/RecordList.h
+  grid/cellmodel/StoredEnums.h
+  grid/cellmodel/CellStreamFormat.h
   grid/cellmodel/Bits.h
   grid/cellmodel/CellDrawing.h
   grid/cellmodel/ClipboardRoutines.h
