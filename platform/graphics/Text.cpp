@@ -300,7 +300,7 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
         const QString c = s.mid(i, n);
         const QPointF at(ClampDevice(cx), ClampDevice(y + asc));
         if (run.Outline) outline(at, c);
-        else p->drawText(at, c);
+        else if (!DrawPosterGlyphs(*p, glyphFont, pen, at, c)) p->drawText(at, c);
         cx += UnitsAdvance(m, s, dx, i, n, dc->st.charExtra);
       }
     }

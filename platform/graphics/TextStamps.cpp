@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QPainterPath>
 #include <QPaintEngine>
 #include <QThread>
 #include <QVarLengthArray>
@@ -66,6 +67,9 @@ struct TStamp {
 // emptied and fills again with what is drawn next.
 constexpr size_t kMaxBytes = size_t{24} << 20, kMaxStamps = 32768;
 constexpr int64_t kMaxStampPixels = int64_t{1} << 18;
+// Lines of glyphs taller than this (a metafile may ask for any size) are
+// never kept as pixels, by us or by Qt.
+constexpr int kPosterPixels = 1024;
 
 struct TStamps {
   std::unordered_map<TStampKey, TStamp, TStampHash> Map;
@@ -104,7 +108,7 @@ TStamp Make(const TStampKey& Key, const TStampLook& Look) {
   const int margin = std::max(4, Look.Height);
   double advance = 0;
   if (!TableAdvance(*Look.Font, Key.Text, advance)) advance = QFontMetricsF(*Look.Font).horizontalAdvance(Key.Text);
-  if (!(advance >= 0 && advance < 4096) || Look.Height > 1024) return stamp;
+  if (!(advance >= 0 && advance < 4096) || Look.Height > kPosterPixels) return stamp;
   const int w = static_cast<int>(std::ceil(advance)) + 2 * margin, h = Look.Height + 2 * margin;
   // A cell's line needs a few thousand pixels; a poster-sized one (a
   // metafile may ask for any size) would cost more to make and scan than
@@ -152,10 +156,31 @@ TStamp Make(const TStampKey& Key, const TStampLook& Look) {
 
 }  // namespace
 
+bool DrawPosterGlyphs(QPainter& Painter, const QFont& Font, const QColor& Pen, const QPointF& Baseline,
+                      const QString& Text) {
+  // Only pixels: a PDF or printer keeps the characters of text it is given,
+  // which outlines would lose.
+  const QPaintEngine* engine = Painter.paintEngine();
+  if (Text.isEmpty() || engine == nullptr || engine->type() != QPaintEngine::Raster) return false;
+  double px = Font.pixelSize();
+  if (px <= 0) px = Font.pointSizeF() * (Painter.device() ? Painter.device()->logicalDpiY() : 96) / 72.0;
+  px *= std::sqrt(std::abs(Painter.deviceTransform().determinant()));
+  if (!(px > kPosterPixels)) return false;
+  QPainterPath path;
+  path.addText(Baseline, Font, Text);
+  const QPainter::RenderHints was = Painter.renderHints();
+  Painter.setRenderHint(QPainter::Antialiasing,
+                        was.testFlag(QPainter::TextAntialiasing) && !(Font.styleStrategy() & QFont::NoAntialias));
+  Painter.fillPath(path, Pen);
+  Painter.setRenderHint(QPainter::Antialiasing, was.testFlag(QPainter::Antialiasing));
+  return true;
+}
+
 void DrawLineGlyphs(QPainter& Painter, const QFont& Font, const QColor& Pen, const QPointF& Baseline,
                     const QString& Text) {
   Painter.setFont(Font);
   Painter.setPen(Pen);
+  if (DrawPosterGlyphs(Painter, Font, Pen, Baseline, Text)) return;
   if (!DrawRememberedLine(Painter, Font, Baseline, Text) && !DrawTableLine(Painter, Font, Baseline, Text))
     Painter.drawText(Baseline, Text);
 }

@@ -34,6 +34,14 @@ struct TStampLook {
   int Ascent = 0, Height = 0;  // of the font on the device, rounded as the line's box is
 };
 
+// Draws Text from its glyphs' outlines when its font is poster-sized on a
+// painter of pixels, and tells whether it did. Qt keeps the pixels of some
+// glyphs (those of fallback fonts) in a cache whatever their size, and one
+// poster-sized glyph fills a texture of hundreds of megabytes; its outline
+// costs what the image shows of it and gives the same pixels at such sizes.
+bool DrawPosterGlyphs(QPainter& Painter, const QFont& Font, const QColor& Pen, const QPointF& Baseline,
+                      const QString& Text);
+
 // Draws a line of text as every line without per-character advances is
 // drawn on a painter: from remembered glyph runs, from the font's table of
 // number glyphs, or shaped anew.

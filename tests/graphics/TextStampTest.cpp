@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QString>
+#include <sys/resource.h>
 #include <string>
 #include <utility>
 
@@ -185,6 +186,40 @@ TEST(TextStamp, PosterSizedLinesAreDrawnNotKept) {
   const uint64_t before = TextStampsUsed();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(DrawStampCase(c, 20), drawn) << "drawing " << i;
   EXPECT_EQ(TextStampsUsed(), before);
+}
+
+// The largest the process has been, in kilobytes.
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A poster-sized line of characters from fallback fonts, with and without
+// per-character advances: Qt would keep the pixels of each such glyph in a
+// cache texture of hundreds of megabytes, drawing its outlines costs what
+// the small image shows of it.
+TEST(TextStamp, PosterSizedFallbackGlyphsFillNoGlyphCache) {
+  const std::u16string text = u"\uFF41\u7EFF\uA072\u0BB7";
+  const int advances[] = {4000, 4000, 4000, 4000};
+  const long before = PeakKilobytes();
+  for (const int* dx : {static_cast<const int*>(nullptr), advances}) {
+    QImage image(300, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    HDC dc = CreateDCOnImage(&image);
+    LOGFONT lf;
+    lf.lfHeight = -16000;
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextAlign(dc, TA_BASELINE);
+    EXPECT_TRUE(ExtTextOut(dc, -10600, 4030, 0, nullptr, text.data(), static_cast<int>(text.size()), dx));
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    EXPECT_NE(image.pixel(150, 30), QColor(Qt::white).rgb()) << (dx ? "apart" : "whole");
+  }
+  EXPECT_LT(PeakKilobytes() - before, 128L << 10);
 }
 
 // Lines at the image's edges, partly or wholly off it (as the last row of a
