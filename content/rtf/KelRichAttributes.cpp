@@ -259,7 +259,7 @@ void TKelTextAttributes::Assign(const TFont& Font) {
   cf.dwEffects = StyleEffects(s);
   const TFontPitch pitch = Font.GetPitch();
   cf.bPitchAndFamily = pitch == fpVariable ? 2 : pitch == fpFixed ? 1 : 0;
-  if (Font.GetSize() > 0) cf.yHeight = Font.GetSize() * 20;
+  if (Font.GetSize() > 0) cf.yHeight = ToTwips(Font.GetSize());
   else cf.dwMask &= ~CFM_SIZE;
   SetFace(cf, Font.GetName());
   if (Font.GetColor() == clWindowText || Font.GetColor() == clDefault) cf.dwEffects |= CFE_AUTOCOLOR;
