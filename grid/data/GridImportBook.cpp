@@ -795,7 +795,7 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
   if (Format != wfCsv && !zip) ImportDamaged("it is no zip container");
   try {
     if (Format == wfXlsx) {
-      const std::string mended = PrepareXlsx(Bytes, Sheet, Book);
+      const std::string checked = PrepareXlsx(Bytes, Sheet, Book);
       TImportFactory factory(Book, Sheet, MaxCols);
       const std::vector<TXfExtra> extras = std::move(Book.XfExtras);
       const std::vector<bool> strikes = std::move(Book.FontStrike);
@@ -806,7 +806,7 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
       const auto fillColours = std::move(Book.FillColours);
       const auto edgeColours = std::move(Book.EdgeColours);
       orcus::orcus_xlsx filter(&factory);
-      filter.read_stream(mended.empty() ? Bytes : std::string_view(mended));
+      filter.read_stream(checked);
       for (size_t i = 0; i < extras.size() && i < Book.Xfs.size(); ++i) {
         TXf& x = Book.Xfs[i];
         std::tie(x.Wrap, x.Shrink, x.Angle, x.Stacked, x.Indent) =

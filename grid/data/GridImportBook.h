@@ -251,8 +251,9 @@ void ReadCsv(std::string_view Bytes, const TCsvOptions& Options, int32_t MaxCols
 // other chart sheet asked for raises EImportError): with relationships that
 // name parts by absolute paths made relative (which the library resolves)
 // and the cells it skips (inline strings, error values, texts without a
-// formula) made cells naming shared strings; empty when nothing needed a
-// change.
+// formula) made cells naming shared strings. The package is always made
+// afresh from the parts checked here, so that the library never reads the
+// records of a damaged one.
 std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book);
 
 // A part may unpack to at most this many times the bytes of the whole

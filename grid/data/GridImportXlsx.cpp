@@ -859,11 +859,13 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
     }
   }
   // The package for the library: the parts changed stored in place of the
-  // ones of the same name, or added, and the others copied as they are.
+  // ones of the same name, or added, and the others copied as they are. It
+  // is made even when nothing changed: the library reads a zip by records of
+  // its own choosing, and a damaged package can declare sizes there that the
+  // records checked above do not, so it only ever sees a package written here.
   std::unordered_map<std::string, std::string> repack;
   for (size_t i = 0; i < parts.size(); ++i)
     if (changed[i]) repack[parts[i].first] = std::move(parts[i].second);
-  if (repack.empty()) return {};
   TZipWriter out;
   for (size_t i = 0; i < package.Count(); ++i) {
     const auto it = repack.find(package.Name(i));
