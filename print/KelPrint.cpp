@@ -156,9 +156,15 @@ void TKelPrint::SetPageColumns(Integer Value) {
   FPageColumns = Checked(Value, 1, kMaxPageColumns, u"The number of page columns");
 }
 
+// A zoom of nothing or less is kept as given: every cell then prints
+// without size, so the report has no page and a print says that nothing
+// was printed. Past the largest zoom the page bitmaps (the background is
+// one) would take gigabytes.
 void TKelPrint::SetPrintZoom(Integer Value) {
-  if (Value <= 0) throw EInvalidOperation(u"The print zoom must be a positive percentage");
-  FPrintZoom = Checked(Value, 1, kMaxPrintZoom, u"The print zoom in percent");
+  if (Value > kMaxPrintZoom)
+    throw EInvalidOperation(u"The print zoom in percent must be at most " + IntToStr(kMaxPrintZoom) + u", not " +
+                            IntToStr(Value));
+  FPrintZoom = Value;
   if (FKelGrid) FKelGrid->SetZoom(Value);
 }
 

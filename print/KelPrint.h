@@ -153,7 +153,7 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   Boolean GetDirectToPrinter() const { return FDirectToPrinter; }
   void SetDirectToPrinter(Boolean Value) { FDirectToPrinter = Value; }
   Integer GetPrintZoom() const { return FPrintZoom; }
-  // 1 to kMaxPrintZoom percent; also rebuilds the linked grid's print
+  // At most kMaxPrintZoom percent; also rebuilds the linked grid's print
   // sizes at that zoom.
   void SetPrintZoom(Integer Value);
   Boolean GetPrintGridLine() const { return FDrawGridLine; }

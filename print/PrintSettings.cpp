@@ -160,9 +160,9 @@ void TKelPrint::LoadFromStream(TStream* Stream) {
   read.FFooterColumns = ReadCount(Stream, u"number of footer columns");
   read.FDirectToPrinter = ReadFlag(Stream) && FVersion >= kDirectToPrinterVersion;
   Integer zoom = Stream->ReadValue<int32_t>();
-  if (zoom <= 0) throw EReadError(u"Invalid print zoom in the print settings");
-  // A record written before the zoom was range-checked may hold any
-  // positive zoom: it loads, with the zoom brought into the range, and the
+  // A zoom of nothing or less loads as the setter takes it. A record
+  // written before the zoom was range-checked may hold a larger one than
+  // the setter takes: it loads, with the zoom brought into the range, and the
   // settings are taken only when nothing is left that could refuse them.
   zoom = std::min(zoom, kMaxPrintZoom);
   read.FDrawGridLine = ReadFlag(Stream);

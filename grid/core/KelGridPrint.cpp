@@ -8,8 +8,7 @@
 namespace kelbox {
 
 void TCustomKelGrid::SetZoom(Integer Percent) {
-  // A zoom of nothing or less would print every cell without size.
-  if (Percent <= 0) throw EInvalidOperation(u"The print zoom must be a positive percentage");
+  // A zoom of nothing or less gives every cell no print size at all.
   FView.SetPrintZoom(Percent);
   FPrintRowHeights.assign(static_cast<size_t>(std::max(GetRows(), 0)), TRowInfo{});
   FPrintColWidths.assign(static_cast<size_t>(std::max(GetCols(), 0)), TColInfo{});

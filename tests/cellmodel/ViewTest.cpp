@@ -74,7 +74,6 @@ const FaultCase kFaults[] = {
      },
      "frozen columns"},
     {"negative frozen count", [](TKelView& v) { v.SetFixColCount(-1); }, "negative frozen count"},
-    {"zoom of nothing", [](TKelView& v) { v.SetPrintZoom(0); }, "print zoom 0"},
 };
 
 TEST(ViewTest, EachPlantedFaultIsNamed) {

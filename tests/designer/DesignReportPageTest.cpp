@@ -186,18 +186,26 @@ TEST_F(ReportPageDesigner, TheRowsPassValuesOnAsTypedAndOnlyThePrintComponentRef
   EXPECT_TRUE(D.GetModified());
   Commit(u"VertSpaceToBreak", u"-1");
   EXPECT_EQ(P->GetVertSpaceToBreak(), -1);
+  // Nor of the zoom: one of nothing or less reaches the component and its
+  // grid as typed.
+  for (const char16_t* zoom : {u"0", u"-20"}) {
+    Commit(u"PrintZoom", zoom);
+    EXPECT_EQ(P->GetPrintZoom(), StrToInt(zoom));
+    EXPECT_EQ(P->GetKelGrid()->GetPrintZoom(), StrToInt(zoom));
+    EXPECT_EQ(Shown(u"PrintZoom"), zoom);
+  }
+  Commit(u"PrintZoom", u"100");
 
-  // What the print component itself refuses (a zoom that would scale to
-  // nothing, margins beyond its limits) and text that is no number leave
-  // the row and the component as they were.
+  // What the print component itself refuses (a zoom whose page pictures
+  // would take gigabytes, margins beyond its limits) and text that is no
+  // number leave the row and the component as they were.
   struct Case {
     const char16_t* Row;
     const char16_t* Typed;
   };
-  for (const Case& c :
-       {Case{u"PrintZoom", u"0"}, Case{u"PrintZoom", u"1001"}, Case{u"PageColumns", u"0"}, Case{u"PageColumns", u"101"},
-        Case{u"PageWidth", u"-1"}, Case{u"PageHeight", u"10001"}, Case{u"PageMargins_Top", u"-1"},
-        Case{u"PageMargins_Left", u"1001"}, Case{u"FooterRows", u"abc"}}) {
+  for (const Case& c : {Case{u"PrintZoom", u"1001"}, Case{u"PageColumns", u"0"}, Case{u"PageColumns", u"101"},
+                        Case{u"PageWidth", u"-1"}, Case{u"PageHeight", u"10001"}, Case{u"PageMargins_Top", u"-1"},
+                        Case{u"PageMargins_Left", u"1001"}, Case{u"FooterRows", u"abc"}}) {
     SCOPED_TRACE(StringToUtf8(String(c.Row) + u"=" + c.Typed));
     const String before = Shown(c.Row);
     const Variant value = *D.ReportPageValue(c.Row);

@@ -115,10 +115,17 @@ TEST_F(KelPrintTest, LinkingGivesTheGridThePrintZoom) {
   EXPECT_EQ(g.GetCellPrintRect(1, 0), (TRect{0, g.GetRowHeight(0), 61, g.GetRowHeight(0) + 30}));
   TKelPrint unlinked(nullptr);
   EXPECT_THROW(unlinked.ZoomValue(1), EInvalidOperation);
-  // No zoom of nothing: the grid keeps the one it had.
-  EXPECT_THROW(p.SetPrintZoom(0), EInvalidOperation);
-  EXPECT_THROW(g.SetZoom(-5), EInvalidOperation);
-  EXPECT_EQ(g.GetPrintZoom(), 100);
+  // A zoom of nothing or less is taken as given: the cells have no print
+  // size and the report no page.
+  for (const Integer zoom : {0, -50}) {
+    p.SetPrintZoom(zoom);
+    EXPECT_EQ(p.GetPrintZoom(), zoom);
+    EXPECT_EQ(g.GetPrintZoom(), zoom);
+    const TRect r = g.GetCellPrintRect(1, 0);
+    EXPECT_LE(r.Right - r.Left, 0);
+    EXPECT_LE(r.Bottom - r.Top, 0);
+    EXPECT_EQ(p.GetPageCount(), 0);
+  }
 }
 
 TEST_F(KelPrintTest, PageSettingsOutsideTheirRangeAreRefusedAndTheOldValueStays) {
@@ -140,7 +147,7 @@ TEST_F(KelPrintTest, PageSettingsOutsideTheirRangeAreRefusedAndTheOldValueStays)
       {"PageWidth", [&](Integer v) { p.SetPageWidth(v); }, [&] { return p.GetPageWidth(); }, 0, 10000},
       {"PageHeight", [&](Integer v) { p.SetPageHeight(v); }, [&] { return p.GetPageHeight(); }, 0, 10000},
       {"PageColumns", [&](Integer v) { p.SetPageColumns(v); }, [&] { return p.GetPageColumns(); }, 1, 100},
-      {"PrintZoom", [&](Integer v) { p.SetPrintZoom(v); }, [&] { return p.GetPrintZoom(); }, 1, 1000},
+      {"PrintZoom", [&](Integer v) { p.SetPrintZoom(v); }, [&] { return p.GetPrintZoom(); }, INT32_MIN, 1000},
       {"Left", [&](Integer v) { m->SetLeft(v); }, [&] { return m->GetLeft(); }, 0, 1000},
       {"Top", [&](Integer v) { m->SetTop(v); }, [&] { return m->GetTop(); }, 0, 1000},
       {"Right", [&](Integer v) { m->SetRight(v); }, [&] { return m->GetRight(); }, 0, 1000},
@@ -154,7 +161,7 @@ TEST_F(KelPrintTest, PageSettingsOutsideTheirRangeAreRefusedAndTheOldValueStays)
     SCOPED_TRACE(c.What);
     const Integer before = c.Get();
     for (int64_t bad : {int64_t{c.Low} - 1, int64_t{c.High} + 1, int64_t{INT32_MIN}}) {
-      if (bad > INT32_MAX) continue;
+      if (bad > INT32_MAX || bad < INT32_MIN || (bad >= c.Low && bad <= c.High)) continue;
       EXPECT_THROW(c.Set(static_cast<Integer>(bad)), EInvalidOperation) << bad;
       EXPECT_EQ(c.Get(), before);
     }

@@ -170,9 +170,10 @@ TEST_F(Preview, TheZoomComboTakesANumberBeforeItsPercentSign) {
       {"12x%", 75, u"12x%", u"'12x' is not a valid integer value"},
       {"50%%", 75, u"50%%", u"'50%' is not a valid integer value"},
       {"%", 75, u"%", u"'' is not a valid integer value"},
-      // A zoom the report cannot print at is refused and changes nothing.
-      {"0%", 75, u"0%", u"The print zoom must be a positive percentage"},
-      {"2000", 75, u"2000%", u"The print zoom in percent must be 1 to 1000, not 2000"},
+      // A zoom of nothing is taken: the report has no page. One whose page
+      // pictures would take gigabytes is refused and changes nothing.
+      {"0%", 0, u"0%", u""},
+      {"2000", 0, u"2000%", u"The print zoom in percent must be at most 1000, not 2000"},
       {"900%", 900, u"900%", u""},
       {"100", 100, u"100%", u""},
   };
@@ -185,8 +186,11 @@ TEST_F(Preview, TheZoomComboTakesANumberBeforeItsPercentSign) {
     EXPECT_EQ(shown, String(c.Error));
     EXPECT_EQ(print.GetPrintZoom(), c.Zoom);
     EXPECT_EQ(form->GetZoomCombo()->GetText(), String(c.Text));
-    // A new zoom paginates again and starts at the first page.
-    EXPECT_EQ(form->GetPageNo(), before == c.Zoom ? page : 1);
+    // A new zoom paginates again and starts at the first page; a zoom that
+    // leaves no page has none to show, and painting the old one again
+    // draws nothing.
+    EXPECT_EQ(form->GetPageNo(), before == c.Zoom || c.Zoom == 0 ? page : 1);
+    form->GetPaintBox()->Repaint();
   }
   // Called directly, the error reaches the caller as EConvertError.
   form->GetZoomCombo()->SetText(u"abc%");

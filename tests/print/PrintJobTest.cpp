@@ -157,6 +157,17 @@ TEST_F(PrintJob, PagesAndCopiesPrintInTheOrderAsked) {
     EXPECT_FALSE(print.GetPrinting());
     QFile::remove(QString::fromStdU16String(Pdf()));
   }
+  // At a zoom of nothing the cells have no size and the report no page:
+  // the same, whatever the range.
+  Pages(3);
+  print.SetPageNumbers(u"");
+  print.SetPrintPages(pgAll);
+  print.SetPrintZoom(0);
+  printed.clear();
+  print.PrintReport();
+  EXPECT_TRUE(printed.empty());
+  EXPECT_NE(print.GetJobError().find(u"Nothing was printed"), String::npos) << StringToUtf8(print.GetJobError());
+  EXPECT_FALSE(PdfWritten());
 }
 
 TEST_F(PrintJob, ARangeThatDoesNotReadFailsTheJobAndStillFinishes) {

@@ -206,12 +206,17 @@ TEST_F(PrintSettings, DamagedRecordsRaiseAndChangeNothing) {
   align[33 + 4 + static_cast<size_t>(titleSection.GetSize())] = 3;
   Bytes flag = good;
   flag[good.size() - 1] = 2;
-  Bytes zoom = good;
-  std::fill(zoom.end() - 6, zoom.end() - 2, uint8_t{0});  // print zoom 0
-  for (const Bytes& bad : {huge, orientation, align, flag, zoom}) {
+  for (const Bytes& bad : {huge, orientation, align, flag}) {
     EXPECT_THROW(Load(p, bad), EReadError);
     EXPECT_EQ(Save(p), before);
   }
+  // A zoom of nothing is a setting the component takes, so it loads.
+  Bytes zoom = good;
+  std::fill(zoom.end() - 6, zoom.end() - 2, uint8_t{0});
+  TKelPrint z(nullptr);
+  Load(z, zoom);
+  EXPECT_EQ(z.GetPrintZoom(), 0);
+  EXPECT_EQ(Save(z), zoom);
   // The offsets hold what Customise set there.
   for (const auto& [offset, value] :
        {std::pair{kTitleRows, 2}, std::pair{kFooterRows, 1}, std::pair{kHorzSpace, 11}, std::pair{kVertSpace, 12},

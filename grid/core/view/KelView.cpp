@@ -35,10 +35,9 @@ std::string TKelView::CheckInvariants(bool FrozenApplies) const {
     return col != nullptr && col->GetVisible() && col->GetWidth() > 0;
   };
 
-  // --- the frozen counts and the zoom
+  // --- the frozen counts
   if (FFixRowCount < 0 || FFixColCount < 0)
     return "negative frozen count " + std::to_string(FFixRowCount) + "," + std::to_string(FFixColCount);
-  if (FPrintZoom <= 0) return "print zoom " + std::to_string(FPrintZoom);
 
   // --- the current cell and its slots
   if (FRow < -1 || FRow >= rows) return "current row " + std::to_string(FRow) + " of " + std::to_string(rows);

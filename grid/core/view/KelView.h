@@ -22,7 +22,6 @@
 //   applies and leaves rows (columns) to scroll, not inside it; it may stand
 //   on frozen lines that do not show (hidden or of no size) right before
 //   the first scrolling one.
-// - The print zoom is a positive per cent.
 // - The outlines as last drawn: the focus cell's frame is empty whenever
 //   the selection outline is (it is drawn and erased with it).
 //
