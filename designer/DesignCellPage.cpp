@@ -5,9 +5,9 @@
 // change reaches (the selected block in one update batch, the block without
 // a batch, or the current cell alone) and, for whole numbers, the values the
 // setter's argument can carry. A setter that clamps or ignores a value gets
-// it as typed and decides; only a number the argument cannot carry without
-// wrapping (a 16-bit margin or item height) is refused, and the row shows
-// its old text again.
+// it as typed and decides (a span below 1 changes nothing); only a number
+// the argument cannot carry without wrapping (a 16-bit margin or cursor) is
+// refused, and the row shows its old text again.
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -113,10 +113,10 @@ const std::vector<TCellPageHandler>& CellPageHandlers() {
       {u"celltype", kBlock, &CellPageSet<&C::SetCellType>},
       {u"charcase", kUnbatched, &CellPageSet<&C::SetCharCase>},
       {u"checked", kBlock, &CellPageSet<&C::SetChecked>},
-      {u"cols", kCurrent, &CellPageSet<&C::SetCols>, 1, kIntMax},
-      {u"comboitemheight", kUnbatched, &CellPageSet<&C::SetComboItemHeight>, 0, kWordMax},
+      {u"cols", kCurrent, &CellPageSet<&C::SetCols>},
+      {u"comboitemheight", kUnbatched, &CellPageSet<&C::SetComboItemHeight>},
       {u"ctl3d", kBlock, &CellPageSet<&C::SetCtl3D>},
-      {u"cursor", kUnbatched, &CellPageSet<&C::SetCursor>},
+      {u"cursor", kUnbatched, &CellPageSet<&C::SetCursor>, INT16_MIN, INT16_MAX},
       {u"digits", kBlock, &CellPageSet<&C::SetDigits>},
       {u"directinput", kBlock, &CellPageSet<&C::SetDirectInput>},
       {u"dropdowncount", kUnbatched, &CellPageSet<&C::SetDropDownCount>},
@@ -139,7 +139,7 @@ const std::vector<TCellPageHandler>& CellPageHandlers() {
       {u"printcurrencyline", kUnbatched, &CellPageSet<&C::SetPrintCurrencyLine>},
       {u"readonly", kUnbatched, &CellPageSet<&C::SetReadOnly>},
       {u"righttext", kBlock, &CellPageSet<&C::SetRightText>},
-      {u"rows", kCurrent, &CellPageSet<&C::SetRows>, 1, kIntMax},
+      {u"rows", kCurrent, &CellPageSet<&C::SetRows>},
       {u"showcurrencyline", kUnbatched, &CellPageSet<&C::SetShowCurrencyLine>},
       {u"shrinktofit", kBlock, &CellPageSet<&C::SetShrinkToFit>},
       {u"stretch", kBlock, &CellPageSet<&C::SetStretch>},

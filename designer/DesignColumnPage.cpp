@@ -55,8 +55,11 @@ enum class TReach : uint8_t {
 
 // One handler of the page: its key (the row's name, trimmed and lower
 // case), the value's kind, the setter of one column (none for the
-// handlers with paths of their own) and, for whole numbers, the values it
-// can take.
+// handlers with paths of their own) and, for whole numbers, the values the
+// setter's argument carries. A setter that clamps or ignores a value gets
+// it as typed and decides; only a number the argument cannot carry (a
+// 16-bit margin or cursor, a choice past its list) is refused. Widths are
+// checked against what a grid file keeps (DesignColumnWidth.h).
 struct TColumnHandler {
   const char16_t* Key;
   TConv Conv;
@@ -70,11 +73,6 @@ E As(const Variant& V) {
   return static_cast<E>(V.AsInteger());
 }
 
-// Limits of whole-number rows: counts and sizes are what the cells' records
-// keep. Widths are checked against what a grid file keeps
-// (DesignColumnWidth.h).
-constexpr int64_t kAny = INT32_MAX;
-
 const std::vector<TColumnHandler>& ColumnHandlers() {
   using C = TKelColumn;
   using V = const Variant&;
@@ -85,7 +83,7 @@ const std::vector<TColumnHandler>& ColumnHandlers() {
       {u"backcolor", TConv::Int, B, [](C& c, V v) { c.SetBackColor(As<TColor>(v)); }},
       {u"biascolor", TConv::Int, B, [](C& c, V v) { c.SetBiasColor(As<TColor>(v)); }},
       {u"biasdirection", TConv::Int, B, [](C& c, V v) { c.SetBiasDirection(As<TBiasDirection>(v)); }, 0, 1},
-      {u"digits", TConv::Int, B, [](C& c, V v) { c.SetDigits(v.AsInteger()); }, 0, 255},
+      {u"digits", TConv::Int, B, [](C& c, V v) { c.SetDigits(v.AsInteger()); }},
       {u"celltype", TConv::Int, B, [](C& c, V v) { c.SetCellType(As<TCellType>(v)); }, 0, CellTypeCount - 1},
       {u"fixcell", TConv::Bool, B, [](C& c, V v) { c.SetFixCell(v.AsBoolean()); }},
       {u"graphichoralign", TConv::Int, B, [](C& c, V v) { c.SetGraphicHorAlignment(As<TAlignment>(v)); }, 0, 2},
@@ -99,7 +97,7 @@ const std::vector<TColumnHandler>& ColumnHandlers() {
       {u"textrmargin", TConv::Int, B, [](C& c, V v) { c.SetTextRMargin(As<Word>(v)); }, 0, 65535},
       {u"textbmargin", TConv::Int, B, [](C& c, V v) { c.SetTextBMargin(As<Word>(v)); }, 0, 65535},
       {u"mask", TConv::Str, B, [](C& c, V v) { c.SetMask(v.AsString()); }},
-      {u"maxlength", TConv::Int, B, [](C& c, V v) { c.SetMaxLength(v.AsInteger()); }, 0, kAny},
+      {u"maxlength", TConv::Int, B, [](C& c, V v) { c.SetMaxLength(v.AsInteger()); }},
       {u"passwordchar", TConv::Str, B, [](C& c, V v) { c.SetPasswordChar(As<AnsiChar>(v)); }},
       {u"readonly", TConv::Bool, B, [](C& c, V v) { c.SetReadOnly(v.AsBoolean()); }},
       {u"thousandsept", TConv::Bool, B, [](C& c, V v) { c.SetThousandSeparators(v.AsBoolean()); }},
@@ -112,13 +110,13 @@ const std::vector<TColumnHandler>& ColumnHandlers() {
       {u"stretchfine", TConv::Bool, B, [](C& c, V v) { c.SetStretchFine(v.AsBoolean()); }},
       {u"verticaltext", TConv::Bool, B, [](C& c, V v) { c.SetVerticalText(v.AsBoolean()); }},
       {u"biasstyle", TConv::Int, B, [](C& c, V v) { c.SetBiasStyle(As<TPenStyle>(v)); }, 0, psInsideFrame},
-      {u"biaswidth", TConv::Int, B, [](C& c, V v) { c.SetBiasWidth(v.AsInteger()); }, 0, 3},
+      {u"biaswidth", TConv::Int, B, [](C& c, V v) { c.SetBiasWidth(v.AsInteger()); }},
       {u"transparentcolor", TConv::Int, B, [](C& c, V v) { c.SetTransparentColor(As<TColor>(v)); }},
       {u"veralignment", TConv::Int, B, [](C& c, V v) { c.SetVerAlignment(As<TVerAlignment>(v)); }, 0, 2},
       {u"transparent", TConv::Bool, B, [](C& c, V v) { c.SetTransparent(v.AsBoolean()); }},
-      {u"comboitemheight", TConv::Int, B, [](C& c, V v) { c.SetComboItemHeight(v.AsInteger()); }, 0, 65535},
-      {u"imageindex", TConv::Int, B, [](C& c, V v) { c.SetImageIndex(v.AsInteger()); }, -1, kAny},
-      {u"cursor", TConv::Int, B, [](C& c, V v) { c.SetCursor(As<TCursor>(v)); }, crSizeAll, crDefault},
+      {u"comboitemheight", TConv::Int, B, [](C& c, V v) { c.SetComboItemHeight(v.AsInteger()); }},
+      {u"imageindex", TConv::Int, B, [](C& c, V v) { c.SetImageIndex(v.AsInteger()); }},
+      {u"cursor", TConv::Int, B, [](C& c, V v) { c.SetCursor(As<TCursor>(v)); }, INT16_MIN, INT16_MAX},
       {u"hint", TConv::Str, B, [](C& c, V v) { c.SetHint(v.AsString()); }},
       {u"increment", TConv::Real, B, [](C& c, V v) { c.SetIncrement(v.AsDouble()); }},
       {u"brushstyle", TConv::Int, B, [](C& c, V v) { c.SetBrushStyle(As<TBrushStyle>(v)); }, 0, bsDiagCross},
@@ -136,14 +134,14 @@ const std::vector<TColumnHandler>& ColumnHandlers() {
       {u"trimzero", TConv::Bool, B, [](C& c, V v) { c.SetTrimZero(v.AsBoolean()); }},
       {u"tag", TConv::Str, N, [](C& c, V v) { c.SetTag(v.AsString()); }},
       {u"name", TConv::Str, N, nullptr},
-      {u"fontangle", TConv::Int, B, [](C& c, V v) { c.SetFontAngle(v.AsInteger()); }, -360, 360},
+      {u"fontangle", TConv::Int, B, [](C& c, V v) { c.SetFontAngle(v.AsInteger()); }},
       {u"shrinktofit", TConv::Bool, B, [](C& c, V v) { c.SetShrinkToFit(v.AsBoolean()); }},
       {u"printable", TConv::Bool, N, [](C& c, V v) { c.SetPrintable(v.AsBoolean()); }},
       {u"printcurrencyline", TConv::Bool, N, [](C& c, V v) { c.SetPrintCurrencyLine(v.AsBoolean()); }},
-      {u"verticaltextspace", TConv::Int, B, [](C& c, V v) { c.SetVerticalTextSpace(v.AsInteger()); }, 0, 65535},
+      {u"verticaltextspace", TConv::Int, B, [](C& c, V v) { c.SetVerticalTextSpace(v.AsInteger()); }},
       {u"phywidth", TConv::Real, B, [](C& c, V v) { c.SetPhyWidth(v.AsDouble()); }},
       {u"showcurrencyline", TConv::Bool, N, [](C& c, V v) { c.SetShowCurrencyLine(v.AsBoolean()); }},
-      {u"dropdowncount", TConv::Int, N, [](C& c, V v) { c.SetDropDownCount(v.AsInteger()); }, 1, 65535},
+      {u"dropdowncount", TConv::Int, N, [](C& c, V v) { c.SetDropDownCount(v.AsInteger()); }},
       {u"charcase", TConv::Int, N, [](C& c, V v) { c.SetCharCase(As<TEditCharCase>(v)); }, 0, 2},
   };
   return table;

@@ -131,8 +131,9 @@ void TKelCompositePrint::_PrintReport() {
   FBaseFile = printer->GetOutputFileName();
   FTerminated = false;
   try {
-    // A PDF without a name of its own is titled by its file's name.
-    printer->SetTitle(!FDocumentName.empty() || !FBaseFile.empty() ? FDocumentName : TKelPrint::NewDocumentName());
+    // A job without a name of its own gets a fresh one, as a single
+    // report's job does.
+    printer->SetTitle(!FDocumentName.empty() ? FDocumentName : TKelPrint::NewDocumentName());
     if (FShowProgress) {
       // A window of its own: one another component holds would not be
       // closed by this job, and its Cancel would drop this document.

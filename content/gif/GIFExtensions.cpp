@@ -111,23 +111,15 @@ TGIFExtensionClass TGIFExtension::FindExtension(TStream* Stream) {
   const int label = ReadByteOrEnd(Stream);
   if (label < 0) return nullptr;
   TGIFExtensionClass result;
-  bool found = false;
   const auto& list = ExtRegistry();
   for (auto it = list.rbegin(); it != list.rend(); ++it)
     if (it->Label == label) {
-      found = true;
       result = it->Class;
       // Only the application class refines its answer; the classes it
       // answers with answer themselves.
       if (it->Refine) result = TGIFApplicationExtension::FindSubExtension(Stream);
       break;
     }
-  if (!found) {
-    // Blocks of labels we do not know are kept whole and written back.
-    result = [label](TGIFSubImage* S) -> TGIFExtension* {
-      return new TGIFUnknownExtension(S, static_cast<Byte>(label));
-    };
-  }
   Stream->SetPosition(start);
   return result;
 }
@@ -323,9 +315,6 @@ void TGIFAppExtNSLoop::LoadData(TStream* Stream) {
     }
   }
 }
-
-void TGIFUnknownExtension::SaveBody(TStream* Stream) { WriteBlocks(Stream, FBlocks); }
-void TGIFUnknownExtension::LoadBody(TStream* Stream) { ReadBlocks(Stream, FBlocks); }
 
 // ---- list -------------------------------------------------------------------------
 

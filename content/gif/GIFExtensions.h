@@ -191,23 +191,6 @@ class KELBOX_API TGIFAppExtNSLoop : public TGIFApplicationExtension {
   uint32_t FBufferSize = 0;
 };
 
-// A block of a label nobody registered: its label and sub-blocks are kept
-// and written back unchanged, so that files carrying private blocks load.
-class KELBOX_API TGIFUnknownExtension : public TGIFExtension {
- public:
-  TGIFUnknownExtension(TGIFSubImage* SubImage, Byte Label) : TGIFExtension(SubImage), FLabel(Label) {}
-  Byte GetExtensionType() const override { return FLabel; }
-  const std::vector<TGIFBlock>& GetBlocks() const { return FBlocks; }
-
- protected:
-  void SaveBody(TStream* Stream) override;
-  void LoadBody(TStream* Stream) override;
-
- private:
-  Byte FLabel;
-  std::vector<TGIFBlock> FBlocks;
-};
-
 class KELBOX_API TGIFExtensionList : public TGIFList<TGIFExtension> {
  public:
   using TGIFList<TGIFExtension>::TGIFList;

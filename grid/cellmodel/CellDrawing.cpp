@@ -11,6 +11,10 @@ namespace kelbox {
 
 TTitleBackgroundPainter TitleBackgroundPainter;
 
+TPoint TitleFilterGlyphOrigin(const TRect& Rect, bool HasSortGlyph) {
+  return HasSortGlyph ? TPoint{Rect.Left + 3, Rect.Bottom - 12} : TPoint{Rect.Right - 13, Rect.Bottom - 12};
+}
+
 void DrawTitleCell(TObject* Grid, TObject* Control, TCanvas* Canvas, TColor NoFillColor, bool Is3D, bool Selected,
                    TBitmap* Glyph, TColor CellColor, TBitmap* Glyph2, TFont* Font, TAlignment Alignment,
                    TColor LineColor, bool BottomAligned, const String& Caption, const TRect& Rect) {
@@ -26,28 +30,25 @@ void DrawTitleCell(TObject* Grid, TObject* Control, TCanvas* Canvas, TColor NoFi
     Canvas->FillRect(Rect);
     if (TitleBackgroundPainter) TitleBackgroundPainter(Grid, Control, Canvas, Rect);
   }
-  const bool hasGlyph = Glyph && !Glyph->GetEmpty();
+  const bool hasSort = Glyph && !Glyph->GetEmpty();
   // The caption is laid out in the room the glyphs leave, so that neither
   // one covers its letters.
   TRect room = Rect;
-  if (hasGlyph) {
-    room.Right = std::min(room.Right, Rect.Right - 3 - Glyph->GetWidth() - 1);
-    // Glyph is the filter button: its (2, 2) is the face, so the key is its
-    // corner pixel and only the rounded-off corners stay undrawn.
-    const TColor key = Glyph->GetCanvas()->GetPixel(0, 0);
+  if (hasSort) {
+    // The sort mark's background is the pixel (2, 2), inside its margin.
+    const TColor key = Glyph->GetCanvas()->GetPixel(2, 2);
     DrawBitmapTransparent(Canvas, Rect.Right - 3 - Glyph->GetWidth(), Rect.Bottom - 3 - Glyph->GetHeight(), Glyph,
                           key);
+    room.Right = std::min(room.Right, Rect.Right - 3 - Glyph->GetWidth() - 1);
   }
   if (Glyph2 && !Glyph2->GetEmpty()) {
-    // The sort mark's background is the pixel (2, 2), inside its margin.
-    const TColor key = Glyph2->GetCanvas()->GetPixel(2, 2);
-    if (hasGlyph) {
-      DrawBitmapTransparent(Canvas, Rect.Left + 3, Rect.Bottom - 12, Glyph2, key);
-      room.Left = std::max(room.Left, Rect.Left + 3 + Glyph2->GetWidth() + 1);
-    } else {
-      DrawBitmapTransparent(Canvas, Rect.Right - 13, Rect.Bottom - 12, Glyph2, key);
-      room.Right = std::min(room.Right, Rect.Right - 13 - 1);
-    }
+    // The filter button's (2, 2) is its face, so the key is its corner pixel
+    // and only the rounded-off corners stay undrawn.
+    const TColor key = Glyph2->GetCanvas()->GetPixel(0, 0);
+    const TPoint at = TitleFilterGlyphOrigin(Rect, hasSort);
+    DrawBitmapTransparent(Canvas, at.X, at.Y, Glyph2, key);
+    if (hasSort) room.Left = std::max(room.Left, at.X + Glyph2->GetWidth() + 1);
+    else room.Right = std::min(room.Right, at.X - 1);
   }
   pen->SetColor(Selected ? clBlack : LineColor);
   Canvas->MoveTo(Rect.Right, Rect.Top);

@@ -24,13 +24,18 @@ using TTitleBackgroundPainter =
     std::function<bool(TObject* Grid, TObject* Control, TCanvas* Canvas, const TRect& Rect)>;
 extern KELBOX_API TTitleBackgroundPainter TitleBackgroundPainter;
 
+// Where DrawTitleCell draws the filter button of a header cell at Rect: at
+// the left edge when a sort mark takes the corner, at the right edge
+// otherwise; 12 pixels above the bottom edge either way.
+KELBOX_API TPoint TitleFilterGlyphOrigin(const TRect& Rect, bool HasSortGlyph);
+
 // One header cell: the fill (not when NoFillColor is not -1 and equals the
-// fill colour), Glyph (the filter button) 3 pixels in from the right and
-// bottom edges, Glyph2 (the sort mark) left of the cell's text when there
-// is a Glyph and at the right edge otherwise, Glyph without the colour of
-// its top-left pixel and Glyph2 without that of its pixel (2, 2), the right
-// and bottom border, and the caption in one line. Leaves the brush clear,
-// the pen in the border colour and the font as the caption was drawn.
+// fill colour), Glyph (the sort mark) 3 pixels in from the right and bottom
+// edges without the colour of its pixel (2, 2), Glyph2 (the filter button)
+// where TitleFilterGlyphOrigin puts it without the colour of its top-left
+// pixel, the right and bottom border, and the caption in one line in the
+// room the glyphs leave. Leaves the brush clear, the pen in the border
+// colour and the font as the caption was drawn.
 KELBOX_API void DrawTitleCell(TObject* Grid, TObject* Control, TCanvas* Canvas, TColor NoFillColor, bool Is3D,
                               bool Selected, TBitmap* Glyph, TColor CellColor, TBitmap* Glyph2, TFont* Font,
                               TAlignment Alignment, TColor LineColor, bool BottomAligned, const String& Caption,

@@ -73,7 +73,7 @@ void TInnerPanel::OpenFilterMenu() {
   FPopupMenu->SetTag(col);
   // The menu's corner lies under the button's left edge, at the strip's
   // bottom.
-  TPoint at{r.Right - 3 - FFilterDownBmp->GetWidth(), GetHeight()};
+  TPoint at{FilterButtonRect(col).Left, GetHeight()};
   ::kelbox::ClientToScreen(GetHandle(), &at);
   if (col < g.FSheet.ColumnList()->GetCount()) {
     const TFilterType kind = static_cast<TKelColumn*>(g.FSheet.ColumnList()->Get(col))->GetFilterType();

@@ -148,9 +148,11 @@ TRect TInnerPanel::LeftCellRect(Integer ARow) const {
 }
 
 TRect TInnerPanel::FilterButtonRect(Integer ACol) const {
-  const TRect t = TopCellRect(ACol);
-  const Integer w = FFilterDownBmp->GetWidth(), h = FFilterDownBmp->GetHeight();
-  return TRect{t.Right - 3 - w, t.Bottom - 3 - h, t.Right - 3, t.Bottom - 3};
+  // The button is pressed where DrawTitleCell draws it, which depends on
+  // whether the column shows a sort mark.
+  const TBitmap* sort = GetSortBmp(ACol);
+  const TPoint at = TitleFilterGlyphOrigin(TopCellRect(ACol), sort != nullptr && !sort->GetEmpty());
+  return TRect{at.X, at.Y, at.X + FFilterDownBmp->GetWidth(), at.Y + FFilterDownBmp->GetHeight()};
 }
 
 void TInnerPanel::DrawTitle(const TRect& R, Boolean Selected, TBitmap* Filter, TColor Color, TBitmap* Sort, TFont* Font,
@@ -161,10 +163,9 @@ void TInnerPanel::DrawTitle(const TRect& R, Boolean Selected, TBitmap* Filter, T
   shown.Assign(Font != nullptr ? *Font : *FOwner->GetFont());
   if (Bold) shown.SetStyle(shown.GetStyle() + TFontStyles{fsBold});
   // Letters moved down by the column number above them sit on the bottom.
-  // The first glyph is the filter button, drawn where FilterButtonRect
-  // finds it with its own transparent colour; the second, the sort mark,
-  // goes beside it.
-  DrawTitleCell(FOwner, this, GetCanvas(), static_cast<TColor>(-1), FOwner->FCtl3D, Selected, Filter, Color, Sort,
+  // The sort mark takes the corner; the filter button goes where
+  // FilterButtonRect finds it.
+  DrawTitleCell(FOwner, this, GetCanvas(), static_cast<TColor>(-1), FOwner->FCtl3D, Selected, Sort, Color, Filter,
                 &shown, Alignment, FOwner->FColours.TitleLine, TopOff > 0, Caption, R);
 }
 

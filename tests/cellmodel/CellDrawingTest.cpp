@@ -182,9 +182,11 @@ TEST_F(CellDrawingCanvas, TitleCellFillsBordersAndUsesTheHook) {
   EXPECT_EQ(C()->GetPixel(10, 45), clWhite);  // the white edge of a flat selected cell
 }
 
-// The filter button's face fills its (2, 2); the sort mark keeps its
-// background there and may use its corner.
-TEST_F(CellDrawingCanvas, TitleGlyphsTakeTheirKeyFromTheirOwnPixel) {
+// The sort mark comes first and takes the corner, keyed by its (2, 2); the
+// filter button comes second, keyed by its corner pixel because its face
+// fills its (2, 2), at the left edge beside a sort mark and at the right
+// edge alone.
+TEST_F(CellDrawingCanvas, TitleGlyphsSitAndTakeTheirKeyAsTheirRoleSays) {
   const TColor key = static_cast<TColor>(0xFF00FF), face = static_cast<TColor>(0x808080);
   TBitmap filter, sort;
   filter.SetSize(6, 6);
@@ -197,19 +199,21 @@ TEST_F(CellDrawingCanvas, TitleGlyphsTakeTheirKeyFromTheirOwnPixel) {
   filter.GetCanvas()->SetPixel(0, 0, key);
   sort.GetCanvas()->SetPixel(0, 0, clLime);
   sort.GetCanvas()->SetPixel(4, 4, clBlue);
-  DrawTitleCell(nullptr, nullptr, C(), -1, false, false, &filter, clSilver, &sort, nullptr, taCenter, clGray, false,
+  DrawTitleCell(nullptr, nullptr, C(), -1, false, false, &sort, clSilver, &filter, nullptr, taCenter, clGray, false,
                 u"", Rect(0, 0, 40, 30));
-  // Filter at (40 - 3 - 6, 30 - 3 - 6); sort beside it at (3, 30 - 12).
-  EXPECT_EQ(C()->GetPixel(31, 21), clSilver);
-  EXPECT_EQ(C()->GetPixel(33, 23), face);
-  EXPECT_EQ(C()->GetPixel(3, 18), clLime);
-  EXPECT_EQ(C()->GetPixel(5, 20), clSilver);
-  EXPECT_EQ(C()->GetPixel(7, 22), clBlue);
-  // Alone, the sort mark sits at the right edge with the same key.
-  DrawTitleCell(nullptr, nullptr, C(), -1, false, false, nullptr, clSilver, &sort, nullptr, taCenter, clGray, false,
+  // Sort at (40 - 3 - 6, 30 - 3 - 6); filter at (3, 30 - 12).
+  EXPECT_EQ(C()->GetPixel(31, 21), clLime);
+  EXPECT_EQ(C()->GetPixel(33, 23), clSilver);
+  EXPECT_EQ(C()->GetPixel(35, 25), clBlue);
+  EXPECT_EQ(C()->GetPixel(3, 18), clSilver);
+  EXPECT_EQ(C()->GetPixel(5, 20), face);
+  EXPECT_EQ(C()->GetPixel(8, 23), face);
+  // Alone, the filter button sits at (40 - 13, 60 - 12) with the same key.
+  DrawTitleCell(nullptr, nullptr, C(), -1, false, false, nullptr, clSilver, &filter, nullptr, taCenter, clGray, false,
                 u"", Rect(0, 30, 40, 60));
-  EXPECT_EQ(C()->GetPixel(27, 48), clLime);
-  EXPECT_EQ(C()->GetPixel(29, 50), clSilver);
+  EXPECT_EQ(C()->GetPixel(27, 48), clSilver);
+  EXPECT_EQ(C()->GetPixel(29, 50), face);
+  EXPECT_EQ(C()->GetPixel(24, 50), clSilver);
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -249,22 +249,19 @@ TEST(GifFrame, ImageWritesEachFrameAsTheFrameWritesItself) {
   }
 }
 
-TEST(GifExtensions, UnknownBlocksAreKeptAndWrittenBack) {
+TEST(GifExtensions, AnApplicationBlockOfNoKnownSizeIsKeptAndWrittenBack) {
   auto gif = SmallGif();
-  // a block of label 0x99 and an application block of 12 bytes before the
-  // frame (the twelfth is skipped; the data is kept as read)
-  const std::vector<Byte> blocks = {'!', 0x99, 3, 'a', 'b', 'c', 0};
+  // an application block of 12 bytes before the frame (the twelfth is
+  // skipped; the data is kept as read)
   const std::vector<Byte> app = {'!', 0xFF, 12,  'A', 'B', 'C', 'D', 'E', 'F', 'G',
                                  'H', '1',  '2', '3', 'X', 2,   'z', 'y', 0};
   gif.insert(gif.begin() + 25, app.begin(), app.end());
-  gif.insert(gif.begin() + 25, blocks.begin(), blocks.end());
   TGIFImage img;
   LoadBytes(img, gif);
   ASSERT_EQ(img.GetImages()->Count(), 1);
   TGIFExtensionList* exts = img.GetImages()->Images(0)->GetExtensions();
-  ASSERT_EQ(exts->Count(), 2);
-  // the Part's own class for a block of no known size
-  auto* base = exts->Items(1);
+  ASSERT_EQ(exts->Count(), 1);
+  auto* base = exts->Items(0);
   EXPECT_EQ(typeid(*base), typeid(TGIFApplicationExtension));
   auto* read = static_cast<TGIFApplicationExtension*>(base);
   EXPECT_EQ(read->GetIdentifier(), "ABCDEFGH");
@@ -272,8 +269,45 @@ TEST(GifExtensions, UnknownBlocksAreKeptAndWrittenBack) {
   ASSERT_EQ(read->GetBlocks().size(), 1u);
   EXPECT_EQ(read->GetBlocks()[0].FData, (std::vector<Byte>{'z', 'y'}));
   const auto again = SaveBytes(img);
-  EXPECT_NE(std::search(again.begin(), again.end(), blocks.begin(), blocks.end()), again.end());
-  EXPECT_EQ(std::string(again.begin(), again.begin() + 6), "GIF89a");
+  const std::vector<Byte> written = {'!', 0xFF, 11,  'A', 'B', 'C', 'D', 'E', 'F',
+                                     'G', 'H',  '1', '2', '3', 2,   'z', 'y', 0};
+  EXPECT_NE(std::search(again.begin(), again.end(), written.begin(), written.end()), again.end());
+}
+
+// A block of a label no class is registered for stops the load with an
+// error: the stream goes back to where the image started, the frame it
+// belongs to is dropped, and a picture loading the file keeps what it held.
+TEST(GifExtensions, ABlockOfAnUnknownLabelIsRefused) {
+  const std::vector<Byte> block = {'!', 0x99, 3, 'a', 'b', 'c', 0};
+  const auto good = SmallGif();
+  const std::vector<Byte> frame(good.begin() + 25, good.end() - 1);
+  // before the only frame, and before a second frame
+  auto first = good;
+  first.insert(first.begin() + 25, block.begin(), block.end());
+  auto second = good;
+  second.insert(second.end() - 1, block.begin(), block.end());
+  second.insert(second.end() - 1, frame.begin(), frame.end());
+  for (const auto& [gif, framesRead] : {std::pair{first, 0}, std::pair{second, 1}}) {
+    TGIFImage img;
+    TMemoryStream ms;
+    ms.WriteBuffer("pad", 3);
+    ms.WriteBuffer(gif.data(), static_cast<int64_t>(gif.size()));
+    ms.SetPosition(3);
+    EXPECT_EQ(MessageOf([&] { img.LoadFromStream(&ms); }), u"Unknown extension type");
+    EXPECT_EQ(ms.GetPosition(), 3);
+    EXPECT_EQ(img.GetImages()->Count(), framesRead);
+  }
+
+  const auto path = TempDir() / "unknown-block.gif";
+  WriteFile(path, first);
+  const auto earlier = TempDir() / "earlier.gif";
+  WriteFile(earlier, good);
+  TPicture pic;
+  pic.LoadFromFile(Utf8ToString(earlier.string()));
+  TGraphic* held = pic.GetGraphic();
+  EXPECT_THROW(pic.LoadFromFile(Utf8ToString(path.string())), GIFException);
+  EXPECT_EQ(pic.GetGraphic(), held);
+  EXPECT_EQ(pic.GetWidth(), 3);
 }
 
 // The class for a block is found from its label byte at the stream's

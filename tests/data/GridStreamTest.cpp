@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -159,6 +160,51 @@ TEST(GridStream, AGifWhosePixelsNameColoursPastItsTableIsNotSaved) {
   QFile f(QString::fromStdU16String(name));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), before);
+}
+
+// A cell picture whose GIF carries a block of a label the GIF reader does
+// not know (such files were written back as read before) cannot be read:
+// the sheet loads without that picture and keeps everything else.
+TEST(GridStream, ACellGifWithABlockOfAnUnknownLabelLoadsWithoutThatPicture) {
+  const auto gifWithComment = [](TGIFImage& gif, const char* Comment) {
+    {
+      TMemoryStream s;
+      s.WriteBuffer(GifWithIndexesPastItsTable.data(), GifWithIndexesPastItsTable.size());
+      s.SetPosition(0);
+      gif.LoadFromStream(&s);
+    }
+    TGIFSubImage* frame = gif.GetImages()->Images(0);
+    // Only colours the table holds, so that the GIF can be written.
+    for (int64_t i = 0; i < frame->GetDataSize(); ++i) frame->GetData()[i] = static_cast<Byte>(i % 2);
+    auto* note = new TGIFCommentExtension(frame);
+    frame->GetExtensions()->Add(note);
+    note->Text().push_back(Comment);
+  };
+  TGIFImage marked, plain;
+  gifWithComment(marked, "zqzq");
+  gifWithComment(plain, "okok");
+  TKelGrid g;
+  g.SetRows(3);
+  g.SetCols(3);
+  g.Cells(0, 0)->SetText(u"kept");
+  g.Cells(1, 1)->GetGraphic()->SetGraphic(&marked);
+  g.Cells(2, 2)->GetGraphic()->SetGraphic(&plain);
+  TMemoryStream s;
+  g.SaveToStream(&s, false, true);
+  Bytes file(s.Memory(), s.Memory() + s.GetSize());
+  const Bytes comment = {'!', 0xFE, 4, 'z', 'q', 'z', 'q', 0};
+  auto at = std::search(file.begin(), file.end(), comment.begin(), comment.end());
+  ASSERT_NE(at, file.end());
+  at[1] = 0x99;
+
+  TKelGrid b;
+  Load(b, file);
+  EXPECT_EQ(b.GetRows(), 3);
+  EXPECT_EQ(b.Cells(0, 0)->GetText(), u"kept");
+  const TPicture* lost = b.Cells(1, 1)->GraphicIfAny();
+  EXPECT_TRUE(lost == nullptr || lost->GetGraphic() == nullptr);
+  ASSERT_NE(b.Cells(2, 2)->GraphicIfAny(), nullptr);
+  EXPECT_NE(dynamic_cast<TGIFImage*>(b.Cells(2, 2)->GetGraphic()->GetGraphic()), nullptr);
 }
 
 // A cell whose format matches a blank cell's in every attribute (its column

@@ -214,8 +214,7 @@ TEST(CellPageEdit, ValuesTheSetterCannotBeGivenAreRefusedAndTheRowKeepsItsText) 
     const char16_t* Typed;
   };
   for (const Case& k :
-       {Case{u"Cols", u"0"}, Case{u"Rows", u"-2"}, Case{u"ComboItemHeight", u"70000"}, Case{u"ComboItemHeight", u"-1"},
-        Case{u"Digits", u"4294967296"}, Case{u"Increment", u"abc"}, Case{u"FontAngle", u"1.5"},
+       {Case{u"Digits", u"4294967296"}, Case{u"Increment", u"abc"}, Case{u"FontAngle", u"1.5"},
         Case{u"CellType", u"ctNothing"}, Case{u"PasswordChar", u"\u00e9"}, Case{u"BackColor", u"notacolour"}}) {
     SCOPED_TRACE(StringToUtf8(String(k.Row) + u" " + k.Typed));
     CellPageSheet s(true);
@@ -242,6 +241,8 @@ TEST(CellPageEdit, ANumberTheSetterClampsOrTakesReachesItAsTyped) {
       {u"ImageIndex", u"-2", [](TCellInfo& c) { return c.GetImageIndex(); }, -2},
       {u"TabNextCol", u"-2", [](TCellInfo& c) { return c.GetTabNextCol(); }, -2},
       {u"VerticalTextSpace", u"-1", [](TCellInfo& c) { return c.GetVerticalTextSpace(); }, -1},
+      {u"ComboItemHeight", u"70000", [](TCellInfo& c) { return c.GetComboItemHeight(); }, 65535},
+      {u"ComboItemHeight", u"-1", [](TCellInfo& c) { return c.GetComboItemHeight(); }, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(StringToUtf8(String(k.Row) + u" " + k.Typed));
@@ -285,6 +286,11 @@ TEST(CellPageEdit, TheRowKeepsTheTypedTextUntilTheRefreshShowsWhatTheCellTook) {
   // A span reaches no further than the sheet.
   EXPECT_EQ(s.Commit(u"Cols", u"40"), u"40");
   EXPECT_EQ(s.G->Cells(1, 1)->GetCols(), 4);
+  // A span below 1 changes nothing.
+  EXPECT_EQ(s.Commit(u"Cols", u"0"), u"0");
+  EXPECT_EQ(s.Commit(u"Rows", u"-2"), u"-2");
+  EXPECT_EQ(s.G->Cells(1, 1)->GetCols(), 4);
+  EXPECT_EQ(s.G->Cells(1, 1)->GetRows(), 1);
   s.D->KelGrid1AfterSelectCell(s.G, 1, 1);
   const auto shown = [&](const char16_t* Row) { return s.Page->GetItemValue(s.Page->IndexOfName(Row)); };
   EXPECT_EQ(shown(u"Name"), u"mine");

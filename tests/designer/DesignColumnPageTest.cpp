@@ -18,6 +18,7 @@
 #include "dialogs/MaskEditForm.h"
 #include "dialogs/PictureEditor.h"
 #include "dialogs/SmallEditorForms.h"
+#include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/KelGrid.h"
@@ -230,12 +231,10 @@ TEST_F(ColumnPage, ValuesTheColumnCannotTakeAreRefusedAndTheRowShowsItsOldText) 
     const char16_t* Row;
     const char16_t* Text;
   };
-  // Widths beyond what a stored grid keeps, counts below their least,
-  // choices the row does not have, and no number at all.
-  const Case cases[] = {{u"Width", u"40000"},     {u"Width", u"-5"},        {u"PhyWidth", u"-1"},
-                        {u"PhyWidth", u"50000"},  {u"DropDownCount", u"0"}, {u"MaxLength", u"-1"},
-                        {u"BiasWidth", u"9"},     {u"Digits", u"300"},      {u"Width", u"wide"},
-                        {u"CellType", u"ctNone"}, {u"CellType", u"12"},     {u"PasswordChar", u"中"}};
+  // Widths beyond what a stored grid keeps, choices the row does not have,
+  // and no number at all.
+  const Case cases[] = {{u"Width", u"40000"}, {u"Width", u"-5"},        {u"PhyWidth", u"-1"}, {u"PhyWidth", u"50000"},
+                        {u"Width", u"wide"},  {u"CellType", u"ctNone"}, {u"CellType", u"12"}, {u"PasswordChar", u"中"}};
   const Integer width = Col(3).GetWidth();
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(String(c.Row) + u" " + c.Text));
@@ -259,6 +258,51 @@ TEST_F(ColumnPage, ValuesTheColumnCannotTakeAreRefusedAndTheRowShowsItsOldText) 
   // The widest width a stored grid keeps is taken.
   Edit(u"Width", u"32767");
   EXPECT_EQ(Col(3).GetWidth(), 32767);
+}
+
+// A number whose setter clamps it or takes it reaches the columns as typed:
+// the column keeps it (and a grid file brings it back), its cells hold what
+// their records can.
+TEST_F(ColumnPage, ANumberTheSetterClampsOrTakesReachesTheColumnsAsTyped) {
+  struct Case {
+    const char16_t* Row;
+    const char16_t* Text;
+    std::function<Integer(TKelColumn&)> Column;
+    std::function<Integer(TCellInfo&)> Cell;
+    Integer InColumn, InCell;
+  };
+  const Case cases[] = {
+      {u"BiasWidth", u"9", [](TKelColumn& c) { return c.GetBiasWidth(); },
+       [](TCellInfo& c) { return c.GetBiasWidth(); }, 9, 3},
+      {u"Digits", u"300", [](TKelColumn& c) { return c.GetDigits(); }, [](TCellInfo& c) { return c.GetDigits(); }, 300,
+       255},
+      {u"DropDownCount", u"0", [](TKelColumn& c) { return c.GetDropDownCount(); },
+       [](TCellInfo& c) { return c.GetDropDownCount(); }, 0, 0},
+      {u"MaxLength", u"-1", [](TKelColumn& c) { return c.GetMaxLength(); },
+       [](TCellInfo& c) { return c.GetMaxLength(); }, -1, -1},
+      {u"ComboItemHeight", u"70000", [](TKelColumn& c) { return c.GetComboItemHeight(); },
+       [](TCellInfo& c) { return c.GetComboItemHeight(); }, 70000, 65535},
+      {u"FontAngle", u"450", [](TKelColumn& c) { return c.GetFontAngle(); },
+       [](TCellInfo& c) { return c.GetFontAngle(); }, 450, 450},
+  };
+  G->Cells(2, 3)->SetText(u"x");
+  SelectBlock();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Row));
+    Edit(c.Row, c.Text);
+    EXPECT_EQ(Shown(c.Row), c.Text);
+    for (Integer col = 2; col <= 5; ++col) EXPECT_EQ(c.Column(Col(col)), c.InColumn) << "column " << col;
+    EXPECT_EQ(c.Cell(*G->Cells(2, 3)), c.InCell);
+  }
+  EXPECT_TRUE(D->GetModified());
+  EXPECT_TRUE(Asked.empty());
+  EXPECT_EQ(G->GetUpdateCount(), 0);
+  TMemoryStream file;
+  G->SaveToStream(&file);
+  file.SetPosition(0);
+  TKelGrid back;
+  back.LoadFromStream(&file);
+  for (const Case& c : cases) EXPECT_EQ(c.Column(*back.Columns(4)), c.InColumn) << StringToUtf8(c.Row);
 }
 
 TEST_F(ColumnPage, PasswordCharTakesOneCharacterAndAnEmptyRowShowsNone) {

@@ -46,8 +46,7 @@ TEST(AutoFilterMenu, OpensUnderTheButtonWithTheKindsAndTheCurrentOneMarked) {
   EXPECT_EQ(marks, (std::vector<bool>{true, false, false, false, false, false}));
   // Under the button's left edge, at the strip's bottom, in screen terms.
   const TRect title = s.Strip()->TopCellRect(2);
-  TPoint expect{title.Right - 3 - (s.Strip()->FilterButtonRect(2).Right - s.Strip()->FilterButtonRect(2).Left),
-                s.Strip()->GetHeight()};
+  TPoint expect{title.Right - 13, s.Strip()->GetHeight()};
   ClientToScreen(s.Strip()->GetHandle(), &expect);
   EXPECT_EQ(s.MenuPos.X, expect.X);
   EXPECT_EQ(s.MenuPos.Y, expect.Y);
@@ -81,15 +80,21 @@ TEST(AutoFilterMenu, OnASortedTitleTheButtonOpensTheMenuAndTheSortMarkSorts) {
       if ((img.pixel(x, y) & 0xFFFFFF) == 0x404040) mark = QPoint(x, y);
   ASSERT_GE(mark.x(), 0) << "the sort mark shows";
 
-  // The button opens the menu and sorts nothing.
-  s.ChooseFromMenu(1, -1);
-  EXPECT_EQ(s.Menus, 1);
-  EXPECT_TRUE(s.G->GetSortingColASC());
-  // A click on the mark sorts the other way and opens no menu.
+  EXPECT_GE(mark.x(), title.Right - 12) << "the sort mark takes the corner";
+  // The button stands at the title's left, its arrow 7 rows down.
+  const QPoint button(title.Left + 3 + 6, title.Bottom - 12 + 6);
+  EXPECT_LT(qGray(img.pixel(button.x(), title.Bottom - 12 + 7)), 100) << "the button's arrow";
+
+  // A click on the button opens the menu and sorts nothing.
   TModalHookScope hook([&](TModalRequest& R) -> Integer {
     if (R.Kind == mkPopupMenu) ++s.Menus;
     return 0;
   });
+  QTest::mouseClick(s.Top(), Qt::LeftButton, Qt::NoModifier, button);
+  s.Flush();
+  EXPECT_EQ(s.Menus, 1);
+  EXPECT_TRUE(s.G->GetSortingColASC());
+  // A click on the mark sorts the other way and opens no menu.
   QTest::mouseClick(s.Top(), Qt::LeftButton, Qt::NoModifier, mark);
   s.Flush();
   EXPECT_EQ(s.Menus, 1);

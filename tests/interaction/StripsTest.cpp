@@ -4,6 +4,8 @@
 // frozen panes, hidden columns and scrolling.
 #include <QImage>
 
+#include <algorithm>
+
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/interaction/InnerPanel.h"
 #include "platform/graphics/Colors.h"
@@ -137,12 +139,18 @@ TEST(Strips, SortMarkAndFilterButtonsSitWhereTheMouseFindsThem) {
   const QRgb glyph = qRgb(0x40, 0x40, 0x40);
   const TRect t2 = TitleRect(g, 2), t3 = TitleRect(g, 3);
   TInnerPanel* top = g.GetTopPanel();
-  // The filter button is where the mouse finds it, on the sorted column as
-  // on one that is not; the sort mark keeps out of it, at the title's left.
-  EXPECT_TRUE(Block(img, top->FilterButtonRect(2)) == Block(img, top->FilterButtonRect(4)));
+  // The filter button is where the mouse finds it: at the title's left on
+  // the sorted column, whose sort mark takes the right corner, and at the
+  // right on the others.
+  const TRect b2 = top->FilterButtonRect(2), b4 = top->FilterButtonRect(4);
+  EXPECT_EQ(b2.Left, t2.Left + 3);
+  EXPECT_EQ(b4.Left, TitleRect(g, 4).Right - 13);
+  EXPECT_EQ(b2.Top, t2.Bottom - 12);
+  EXPECT_TRUE(Block(img, b2) == Block(img, b4));
   EXPECT_TRUE(AnyPixel(img, top->FilterButtonRect(3), qRgb(0, 0, 0))) << "the arrow inside the button";
-  EXPECT_FALSE(AnyPixel(img, top->FilterButtonRect(2), glyph));
-  EXPECT_TRUE(AnyPixel(img, TRect{t2.Left, t2.Top, t2.Left + 14, t2.Bottom}, glyph)) << "the sort mark";
+  EXPECT_FALSE(AnyPixel(img, b2, glyph));
+  EXPECT_TRUE(AnyPixel(img, TRect{t2.Right - 12, t2.Bottom - 10, t2.Right - 3, t2.Bottom - 3}, glyph))
+      << "the sort mark";
   EXPECT_FALSE(AnyPixel(img, t3, glyph));
   EXPECT_FALSE(AnyPixel(img, TRect{0, 0, img.width(), top->GetHeight()}, qRgb(0xFF, 0, 0xFF)))
       << "no glyph shows its background";
@@ -150,7 +158,7 @@ TEST(Strips, SortMarkAndFilterButtonsSitWhereTheMouseFindsThem) {
   const QImage up = Block(img, t2);
   top->SortCol(2, false);
   EXPECT_FALSE(Block(Shown(s), t2) == up);
-  // Without filter buttons the mark moves to the right edge.
+  // Without filter buttons the mark stays in the corner.
   SetOption(g, kgoShowFilter, false);
   const QImage plain = Shown(s);
   EXPECT_TRUE(AnyPixel(plain, TRect{t2.Right - 14, t2.Top, t2.Right, t2.Bottom}, glyph));
@@ -171,13 +179,15 @@ TEST(Strips, CaptionsKeepOutOfTheFilterButtonAndTheSortMark) {
   g.GetTopPanel()->SortCol(1, true);
   TInnerPanel* top = g.GetTopPanel();
   const TRect t1 = TitleRect(g, 1), t2 = TitleRect(g, 2);
-  // From a pixel left of the button to the title's right line, full height.
+  // The button with a pixel either side, full height: on column 2 it
+  // reaches the title's right line; on the sorted column 1 it stands at
+  // the left and the 9-pixel mark 3 pixels in from the right takes the
+  // corner.
   auto buttonBand = [&](Integer Col) {
-    const TRect t = TitleRect(g, Col);
-    return TRect{top->FilterButtonRect(Col).Left - 1, t.Top, t.Right, t.Bottom};
+    const TRect t = TitleRect(g, Col), b = top->FilterButtonRect(Col);
+    return TRect{std::max(t.Left, b.Left - 1), t.Top, Col == 1 ? b.Right + 1 : t.Right, t.Bottom};
   };
-  // The 9-pixel mark 3 pixels in, and the pixel beside it.
-  const TRect markBand{t1.Left, t1.Top, t1.Left + 13, t1.Bottom};
+  const TRect markBand{t1.Right - 13, t1.Top, t1.Right, t1.Bottom};
   const QImage bare = Shown(s);
   for (TAlignment a : {taLeftJustify, taCenter, taRightJustify}) {
     for (Integer c : {1, 2}) {
@@ -188,6 +198,7 @@ TEST(Strips, CaptionsKeepOutOfTheFilterButtonAndTheSortMark) {
     EXPECT_TRUE(Block(shown, buttonBand(1)) == Block(bare, buttonBand(1))) << a;
     EXPECT_TRUE(Block(shown, buttonBand(2)) == Block(bare, buttonBand(2))) << a;
     EXPECT_TRUE(Block(shown, markBand) == Block(bare, markBand)) << a;
+    EXPECT_TRUE(AnyDark(shown, TRect{buttonBand(1).Right, t1.Top, markBand.Left, t1.Bottom})) << a;
     EXPECT_TRUE(AnyDark(shown, TRect{t2.Left + 2, t2.Top, buttonBand(2).Left, t2.Bottom})) << a;
   }
   // Without filter buttons the sort mark stands at the right edge: the

@@ -180,6 +180,30 @@ TEST_F(CompositePrint, SamePaperContinuesTheDocumentAndOtherPaperStartsAnother) 
   EXPECT_FALSE(Printer()->GetPrinting());
 }
 
+// A job's PDF is titled by the document name; without one it is a fresh
+// GUID each job, not the file's name.
+TEST_F(CompositePrint, APdfIsTitledByTheDocumentNameOrAFreshGuid) {
+  if (!HasPoppler()) GTEST_SKIP() << "pdfinfo (poppler-utils) is needed to read the PDF's title";
+  Add(1, kA4);
+  Add(1, kA4);
+  const auto titleOfJob = [&](const char16_t* DocumentName) {
+    composite.SetDocumentName(DocumentName);
+    composite.PrintReport();
+    EXPECT_TRUE(composite.GetJobError().empty()) << StringToUtf8(composite.GetJobError());
+    const QString info = RunTool("pdfinfo", {QString::fromStdU16String(File(u"doc.pdf"))});
+    return QRegularExpression("^Title:\\s*(.*)$", QRegularExpression::MultilineOption)
+        .match(info)
+        .captured(1)
+        .trimmed();
+  };
+  EXPECT_EQ(titleOfJob(u"两份报表").toStdString(), "两份报表");
+  const QRegularExpression guid("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$");
+  const QString first = titleOfJob(u""), second = titleOfJob(u"");
+  EXPECT_TRUE(guid.match(first).hasMatch()) << first.toStdString();
+  EXPECT_TRUE(guid.match(second).hasMatch()) << second.toStdString();
+  EXPECT_NE(first, second);
+}
+
 TEST_F(CompositePrint, AReportGoesIntoTheDocumentOfItsOwnPaperOnly) {
   if (!HasPoppler()) GTEST_SKIP() << "pdfinfo (poppler-utils) is needed to read the PDFs back";
   const struct {
