@@ -1,6 +1,6 @@
-// The flat edit: the text widget lies three pixels inside the client area
-// and the control paints the border round it itself, so the look follows
-// the hover and focus state however the desktop style draws edits.
+// The flat edit: the window keeps a three-pixel non-client border that the
+// control paints itself, so the look follows the hover and focus state
+// however the desktop style draws edits; the text widget fills the client.
 #include "platform/controls/FlatEdit.h"
 
 #include <QWidget>
@@ -29,14 +29,18 @@ bool TKelFlatEdit::IsActiveLook() { return !FFlat || FMouseInControl || FHasFocu
 
 void TKelFlatEdit::NewAdjustHeight() { SetHeight(flat::TextHeight(FFont) + 6); }
 
+void TKelFlatEdit::CreateWnd() {
+  TCustomEdit::CreateWnd();
+  // The window was sized while the control did not yet answer its
+  // messages: the client area is asked for again, now with the border.
+  SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  PlaceWidget();
+}
+
 void TKelFlatEdit::Loaded() {
   TCustomEdit::Loaded();
   NewAdjustHeight();
-}
-
-TRect TKelFlatEdit::WidgetRect() {
-  TRect r = TCustomEdit::WidgetRect();
-  return TRect{r.Left + BorderWidth, r.Top + BorderWidth, r.Right - BorderWidth, r.Bottom - BorderWidth};
 }
 
 void TKelFlatEdit::DrawBorder(HDC DC) {
@@ -71,17 +75,16 @@ void TKelFlatEdit::WMPaint(TWMPaint& Message) {
   if (!FHandle) return;
   if (Message.DC()) {
     TCustomEdit::WMPaint(Message);
-    DrawBorder(Message.DC());
     return;
   }
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(FHandle, &ps);
   if (dc) {
-    TRect r{0, 0, FWidth, FHeight};
+    TRect r{};
+    ::kelbox::GetClientRect(FHandle, &r);
     HBRUSH b = CreateSolidBrush(ColorToRGB(FColor));
     FillRect(dc, &r, b);
     DeleteObject(b);
-    DrawBorder(dc);
   }
   EndPaint(FHandle, &ps);
 }
@@ -128,6 +131,18 @@ void TKelFlatEdit::CMFontChanged(TMessage& Message) {
 }
 
 void TKelFlatEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_NCCALCSIZE) {
+    // The border is ours: the client lies three pixels inside the window
+    // on every side, whatever the styles say.
+    if (TRect* r = reinterpret_cast<TRect*>(Message.LParam))
+      *r = TRect{r->Left + BorderWidth, r->Top + BorderWidth, r->Right - BorderWidth, r->Bottom - BorderWidth};
+    Message.Result = 0;
+    return;
+  }
+  if (Message.Msg == WM_NCPAINT) {
+    DrawBorder(nullptr);
+    return;
+  }
   if (Message.Msg == WM_PRINT) {
     WMPrint(Message);
     return;
@@ -152,9 +167,27 @@ void TKelFlatEdit::WMPrint(TMessage& Message) {
   Message.Result = 1;
   if (!dc) return;
   if ((flags & PRF_CHECKVISIBLE) && !(HandleAllocated() && IsWindowVisible(FHandle))) return;
+  const int saved = SaveDC(dc);
+  if (flags & PRF_NONCLIENT) {
+    const int border = SaveDC(dc);
+    DrawBorder(dc);
+    RestoreDC(dc, border);
+  }
+  // The client lies inside the border when that is printed too.
+  if ((flags & PRF_NONCLIENT) && HandleAllocated()) {
+    TPoint origin{0, 0};
+    ::kelbox::ClientToScreen(FHandle, &origin);
+    TRect window{};
+    GetWindowRect(FHandle, &window);
+    const int dx = origin.X - window.Left, dy = origin.Y - window.Top;
+    TRect client{};
+    ::kelbox::GetClientRect(FHandle, &client);
+    IntersectClipRect(dc, dx, dy, dx + client.Width(), dy + client.Height());
+    OffsetViewportOrgEx(dc, dx, dy, nullptr);
+  }
   if (flags & PRF_CLIENT) {
-    // The background and border as a paint draws them, then the text
-    // widget as Qt draws it.
+    // The background as a paint draws it, then the text widget as Qt
+    // draws it.
     Perform(WM_PRINTCLIENT, Message.WParam, flags);
     if (FWidget) {
       const TRect r = WidgetRect();
@@ -166,7 +199,7 @@ void TKelFlatEdit::WMPrint(TMessage& Message) {
       canvas.SetHandle(nullptr);
     }
   }
-  if (flags & PRF_NONCLIENT) DrawBorder(dc);
+  RestoreDC(dc, saved);
 }
 
 }  // namespace kelbox

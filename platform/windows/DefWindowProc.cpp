@@ -63,6 +63,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!w) return 0;
   switch (msg) {
     case WM_NCCREATE: return 1;  // creation goes on
+    case WM_NCCALCSIZE: return 0;  // the area proposed is the one inside the styles' border
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);

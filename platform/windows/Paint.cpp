@@ -359,7 +359,10 @@ BOOL RedrawWindow(HWND hwnd, const TRect* rect, HRGN rgn, UINT flags) {
     w->Update -= area;
     if (w->Update.isEmpty()) w->Erase = false;
   }
-  if ((flags & RDW_FRAME) && w->Frame) w->Frame->update();
+  if ((flags & RDW_FRAME) && w->Frame) {
+    if (w->OwnNonClient) w->NcDirty = true;
+    w->Frame->update();
+  }
   if ((flags & RDW_ALLCHILDREN) && !(flags & RDW_NOCHILDREN)) {
     for (HWND c : std::vector<HWND>(w->Children)) {
       std::shared_ptr<Window> cw = wnd::Find(c);
@@ -443,7 +446,17 @@ HDC GetDC(HWND hwnd) {
   return dc;
 }
 
-HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+// A window that paints its own non-client area gets a DC on the whole
+// window, (0, 0) at its top-left corner; any other draws on its client.
+HDC GetWindowDC(HWND hwnd) {
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
+  if (!w || !w->OwnNonClient || w->NonClient.isNull()) return GetDC(hwnd);
+  HDC dc = CreateDCOnImage(&w->NonClient);
+  if (!dc) return nullptr;
+  w->DCs.push_back(dc);
+  w->NcDCs.push_back(dc);
+  return dc;
+}
 
 int ReleaseDC(HWND hwnd, HDC hdc) {
   std::vector<HDC>* list = nullptr;
@@ -458,6 +471,15 @@ int ReleaseDC(HWND hwnd, HDC hdc) {
   auto it = std::find(list->begin(), list->end(), hdc);
   if (it == list->end()) return 0;
   list->erase(it);
+  if (w) {
+    auto nc = std::find(w->NcDCs.begin(), w->NcDCs.end(), hdc);
+    if (nc != w->NcDCs.end()) {
+      w->NcDCs.erase(nc);
+      DeleteDC(hdc);
+      if (w->Frame) w->Frame->update();
+      return 1;
+    }
+  }
   const QRect drawn = TakeDrawn(hdc);
   DeleteDC(hdc);
   if (w && !drawn.isEmpty()) Present(*w, drawn);

@@ -75,6 +75,19 @@ bool TFrameWidget::event(QEvent* e) {
 void TFrameWidget::paintEvent(QPaintEvent*) {
   std::shared_ptr<Window> w = Find(FHandle);
   if (!w) return;
+  if (w->OwnNonClient) {
+    // The window draws its own border: asked for it when it is out of
+    // date, then shown as it drew it.
+    if (w->NcDirty) {
+      w->NcDirty = false;
+      Dispatch(FHandle, WM_NCPAINT, 1, 0);
+      w = Find(FHandle);
+      if (!w || w->Dead || !w->OwnNonClient) return;
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, w->NonClient);
+    return;
+  }
   QPainter p(this);
   QRect r = rect();
   // The size box between two scroll bars.

@@ -152,6 +152,12 @@ HWND CreateWindowEx(const TCreateWindowParams& p) {
     return nullptr;
   }
   if (w->Dead) return nullptr;
+  // From now on the procedure is asked for the client area, before its
+  // first WM_SIZE.
+  w->NcReady = true;
+  wnd::Layout(*w, false);
+  if (w->Dead) return nullptr;
+  w->ClientSize = TSize{w->ClientInFrame.width(), w->ClientInFrame.height()};
   wnd::Dispatch(h, WM_SIZE, SIZE_RESTORED,
                 MAKELPARAM(static_cast<WORD>(w->ClientSize.cx), static_cast<WORD>(w->ClientSize.cy)));
   if (w->Dead) return nullptr;

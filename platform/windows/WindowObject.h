@@ -79,6 +79,16 @@ struct Window {
   bool Dead = false;
   TSize ClientSize;   // as last announced with WM_SIZE
   QRect ClientInFrame;  // the client area inside the frame widget
+  // The frame is asked for its client area (WM_NCCALCSIZE) once the window
+  // procedure has seen WM_NCCREATE. A window that answers with another area
+  // than its styles' border gives paints its non-client area itself: window
+  // DCs draw into NonClient, shown by the frame widget around the client,
+  // and NcDirty asks it for a WM_NCPAINT at the frame's next paint.
+  bool NcReady = false;
+  bool OwnNonClient = false;
+  bool NcDirty = false;
+  QImage NonClient;
+  std::vector<HDC> NcDCs;  // the window DCs among DCs
 
   int Border() const;
 };

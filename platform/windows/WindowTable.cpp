@@ -98,7 +98,24 @@ void Layout(Window& w, bool notify) {
   int width = std::max(0, w.Bounds.Width());
   int height = std::max(0, w.Bounds.Height());
   int b = w.Border();
-  QRect inner(b, b, std::max(0, width - 2 * b), std::max(0, height - 2 * b));
+  const QRect styled(b, b, std::max(0, width - 2 * b), std::max(0, height - 2 * b));
+  QRect inner = styled;
+  if (w.NcReady) {
+    // Proposed: the area inside the styles' border, which a procedure that
+    // leaves the message to the default keeps (also while a control is
+    // still being created and does not yet pass messages on).
+    TRect proposed{styled.left(), styled.top(), styled.left() + styled.width(), styled.top() + styled.height()};
+    Dispatch(w.Handle, WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&proposed));
+    if (w.Dead) return;
+    inner = QRect(proposed.Left, proposed.Top, std::max(0, proposed.Width()), std::max(0, proposed.Height()));
+    const bool own = inner != styled;
+    if (own != w.OwnNonClient || (own && w.NonClient.size() != QSize(width, height))) {
+      w.NonClient = own ? QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32) : QImage();
+      if (own) w.NonClient.fill(Qt::white);
+      w.NcDirty = own;
+    }
+    w.OwnNonClient = own;
+  }
   QRect client = inner;
   int cx = GetSystemMetrics(SM_CXVSCROLL);
   int cy = GetSystemMetrics(SM_CYHSCROLL);

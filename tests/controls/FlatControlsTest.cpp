@@ -37,6 +37,13 @@ QRgb PixelOf(TWinControl* C, int X, int Y) {
   return img ? img->pixel(X, Y) & 0xFFFFFF : 0xDEAD;
 }
 
+// A pixel of the whole window as it shows, border and children included,
+// at window coordinates.
+QRgb ShownPixelOf(TWinControl* C, int X, int Y) {
+  QWidget* frame = GetWindowWidget(C->GetHandle())->parentWidget();
+  return frame->grab().toImage().pixel(X, Y) & 0xFFFFFF;
+}
+
 // The pointer coming over the window and leaving it, as Qt tells it.
 void Enter(TWinControl* C) {
   QWidget* w = GetWindowWidget(C->GetHandle());
@@ -79,22 +86,22 @@ struct FlatEditTest : FormFixture {
   }
   // The left edge of the border: the face colour while flat, the sunken
   // edge's shadow while active.
-  bool Sunken() { return PixelOf(Edit, 0, 10) == Sys(COLOR_BTNSHADOW); }
+  bool Sunken() { return ShownPixelOf(Edit, 0, 10) == Sys(COLOR_BTNSHADOW); }
   QLineEdit* Line() { return qobject_cast<QLineEdit*>(Edit->GetEditWidget()); }
 };
 
 TEST_F(FlatEditTest, BorderIsFlatIdleAndSunkenWhileHoveredOrFocused) {
   // Idle: two face-coloured frames and one of the window colour.
-  EXPECT_EQ(PixelOf(Edit, 0, 10), Sys(COLOR_BTNFACE));
-  EXPECT_EQ(PixelOf(Edit, 1, 10), Sys(COLOR_BTNFACE));
-  EXPECT_EQ(PixelOf(Edit, 2, 10), Sys(COLOR_WINDOW));
+  EXPECT_EQ(ShownPixelOf(Edit, 0, 10), Sys(COLOR_BTNFACE));
+  EXPECT_EQ(ShownPixelOf(Edit, 1, 10), Sys(COLOR_BTNFACE));
+  EXPECT_EQ(ShownPixelOf(Edit, 2, 10), Sys(COLOR_WINDOW));
   EXPECT_FALSE(Sunken());
   Enter(Edit);
   EXPECT_TRUE(Edit->GetMouseInControl());
   EXPECT_TRUE(Sunken()) << "hovered";
   // Sunken: shadow top and left outside, highlight right and bottom.
-  EXPECT_EQ(PixelOf(Edit, 10, 0), Sys(COLOR_BTNSHADOW));
-  EXPECT_EQ(PixelOf(Edit, 119, 10), Sys(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(ShownPixelOf(Edit, 10, 0), Sys(COLOR_BTNSHADOW));
+  EXPECT_EQ(ShownPixelOf(Edit, 119, 10), Sys(COLOR_BTNHIGHLIGHT));
   Leave(Edit);
   EXPECT_FALSE(Edit->GetMouseInControl());
   EXPECT_FALSE(Sunken()) << "left again";
@@ -107,8 +114,18 @@ TEST_F(FlatEditTest, BorderIsFlatIdleAndSunkenWhileHoveredOrFocused) {
   Other->SetFocus();
   ProcessMessages();
   EXPECT_FALSE(Sunken()) << "focus gone";
-  // The text widget lies inside the border.
-  EXPECT_EQ(Line()->geometry(), QRect(3, 3, 114, 15));
+  // The border is the window's non-client area: the client, which the
+  // text widget fills, lies three pixels inside it on every side.
+  TRect client{};
+  GetClientRect(Edit->GetHandle(), &client);
+  EXPECT_EQ(client, (TRect{0, 0, 114, 15}));
+  EXPECT_EQ(Edit->GetClientWidth(), 114);
+  EXPECT_EQ(Line()->geometry(), QRect(0, 0, 114, 15));
+  TPoint origin{0, 0};
+  ClientToScreen(Edit->GetHandle(), &origin);
+  TRect window{};
+  GetWindowRect(Edit->GetHandle(), &window);
+  EXPECT_EQ(origin, (TPoint{window.Left + 3, window.Top + 3}));
 }
 
 TEST_F(FlatEditTest, NotFlatIsAlwaysSunkenAndOnlyAFlatEditClearsTheHoverOnLeaving) {

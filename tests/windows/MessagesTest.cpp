@@ -113,7 +113,7 @@ TEST(Messages, CreationMessagesComeInOrderAndTellTheHandle) {
   };
   HWND h = CreateWindowEx(p);
   ASSERT_TRUE(IsWindow(h));
-  EXPECT_EQ(order, (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}));
+  EXPECT_EQ(order, (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_NCCALCSIZE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}));
   EXPECT_EQ(told, (std::vector<HWND>{h, h}));
   EXPECT_EQ(DefWindowProc(h, WM_NCCREATE, 0, 0), 1);
   DestroyWindow(h);
