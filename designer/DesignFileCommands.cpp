@@ -37,12 +37,6 @@ String CmdReason(const std::exception& E) {
   return Utf8ToString(E.what());
 }
 
-// The file name of a path, after its last folder separator.
-String CmdFileNameOf(const String& Path) {
-  const size_t slash = Path.find_last_of(u"/\\");
-  return slash == String::npos ? Path : Path.substr(slash + 1);
-}
-
 bool CmdEndsWithNoCase(const String& Text, const String& Tail) {
   return Text.size() >= Tail.size() && LowerCase(Text.substr(Text.size() - Tail.size())) == LowerCase(Tail);
 }
@@ -187,10 +181,10 @@ bool TfrmDesign::menSaveASClick() {
     FocusGrid();
     return false;
   }
-  // The extension goes on a file name without a dot or ending in one (then
-  // behind that dot); a dot in a folder's name does not count.
-  const String name = CmdFileNameOf(path);
-  if (name.find(u'.') == String::npos || name.back() == u'.') path += u".kld";
+  // The extension goes on a path without any dot or ending in one (then
+  // behind that dot). The whole path is looked at: a dot in a folder's name
+  // counts, so a name typed under such a folder is saved as typed.
+  if (path.find(u'.') == String::npos || path.back() == u'.') path += u".kld";
   if (FileExists(path) && MessageBox(Format(SFileAlreadyExist, {path}), SErrorCaption, kCmdAskOverwrite) != IDYES)
     return false;
   const bool saved = SaveGridTo(path);

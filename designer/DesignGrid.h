@@ -65,6 +65,11 @@ class KELBOX_API TFlagGuard {
   bool FOld;
 };
 
+// The designer's comparison of two texts: true for the same string, false
+// when one is empty and the other not or their lengths differ, and
+// otherwise true exactly when they are equal ignoring letter case.
+KELBOX_API bool TextEqual(const String& A, const String& B);
+
 class KELBOX_API TfrmDesign : public TForm {
  public:
   explicit TfrmDesign(TComponent* AOwner);

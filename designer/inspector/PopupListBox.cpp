@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "designer/inspector/Inspector.h"
 #include "platform/graphics/Canvas.h"
@@ -62,6 +63,19 @@ void TPopupListBox::Conceal() {
     SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
   SetVisible(false);
+}
+
+void TPopupListBox::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+TRect TPopupListBox::ItemArea() {
+  TRect r = GetClientRect();
+  if (GetIntegralHeight()) {
+    const Integer h = GetItemHeight();
+    r.Bottom = r.Top + std::max<Integer>(1, r.Height() / h) * h;
+  }
+  return r;
 }
 
 bool TPopupListBox::IsOpen() { return GetVisible() && HandleAllocated() && IsWindowVisible(FHandle); }

@@ -37,12 +37,19 @@ class KELBOX_API TPopupListBox : public TListBox {
 
   // Draws one item (also what a test calls to check an item's looks).
   void ListBox1DrawItem(Integer Index, const TRect& Rect, TOwnerDrawState State);
+  // The window takes the height it is given: the inspector sizes it to
+  // (item height + 1) per row and 2 more, and whole items only are kept by
+  // the item area instead of by shrinking the window.
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void Paint() override;
+  // The client area cut down to whole items: no item shows cut off at the
+  // bottom, the rest below the last one stays blank.
+  TRect ItemArea() override;
 
  private:
   bool FColorList = false;

@@ -36,6 +36,18 @@ uint32_t TKelFlatFontComboBox::GetFontFlags(Integer Index) const {
   return it == FFlags.end() ? 0 : it->second;
 }
 
+namespace {
+
+// Qt names a family that several foundries supply "Family [foundry]", once
+// per foundry; the list and the font it is picked for want the family alone.
+QString PlainFamily(const QString& Family) {
+  const qsizetype open = Family.lastIndexOf(u" [");
+  if (open <= 0 || !Family.endsWith(u']')) return Family;
+  return Family.left(open);
+}
+
+}  // namespace
+
 void TKelFlatFontComboBox::PopulateList() {
   if (!HandleAllocated() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
   const String text = GetText();
@@ -46,7 +58,7 @@ void TKelFlatFontComboBox::PopulateList() {
   // one list serves both.
   for (const QString& family : QFontDatabase::families()) {
     if (QFontDatabase::isPrivateFamily(family)) continue;
-    const String name = family.toStdU16String();
+    const String name = PlainFamily(family).toStdU16String();
     if (FItems->IndexOf(name) >= 0) continue;
     uint32_t flags = QFontDatabase::isScalable(family) ? ffScalable : 0;
     if (!QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)) flags |= ffNotSymbol;

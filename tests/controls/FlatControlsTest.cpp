@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QEnterEvent>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -431,6 +434,70 @@ TEST_F(FontComboTest, ListsTheFamiliesOnceSortedAndFallsBackToTheFirst) {
   Fonts->BeginLoading();
   Fonts->Loaded();
   EXPECT_EQ(Fonts->GetText(), items->Get(0));
+}
+
+// The family names fontconfig's own lister reports ("A,B" lines hold a
+// family's other names; a backslash escapes the next character).
+std::set<QString> FontconfigFamilies(bool& Ran) {
+  QProcess p;
+  p.start(u"fc-list"_qs, {u":"_qs, u"family"_qs});
+  Ran = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  std::set<QString> names;
+  QString name;
+  bool escaped = false;
+  for (const QChar ch : QString::fromUtf8(p.readAllStandardOutput())) {
+    if (escaped) {
+      name += ch;
+      escaped = false;
+    } else if (ch == u'\\') {
+      escaped = true;
+    } else if (ch == u',' || ch == u'\n') {
+      if (!name.isEmpty()) names.insert(name);
+      name.clear();
+    } else {
+      name += ch;
+    }
+  }
+  return names;
+}
+
+TEST_F(FontComboTest, ListsPlainFamilyNamesEvenWhenSeveralFoundriesSupplyOne) {
+  bool ran = false;
+  const std::set<QString> families = FontconfigFamilies(ran);
+  if (!ran) GTEST_SKIP() << "fc-list (fontconfig) is not installed";
+  // Qt offers fontconfig's generic names as families as well.
+  std::set<QString> names = families;
+  names.insert({u"Serif"_qs, u"Sans Serif"_qs, u"Monospace"_qs});
+  TStrings* items = Fonts->GetItems();
+  for (Integer i = 0; i < items->GetCount(); ++i) {
+    const QString item = QString::fromStdU16String(items->Get(i));
+    EXPECT_TRUE(names.count(item)) << "not a family name: " << item.toStdString();
+    EXPECT_EQ(items->IndexOf(items->Get(i)), i) << "listed twice: " << item.toStdString();
+  }
+  // Picking a family that Qt knows from more than one foundry puts its
+  // plain name into the box.
+  QString shared;
+  for (const QString& f : QFontDatabase::families())
+    if (f.endsWith(u']') && f.contains(u" ["_qs)) {
+      shared = f.left(f.lastIndexOf(u" ["_qs));
+      break;
+    }
+  if (shared.isEmpty()) GTEST_SKIP() << "no font family here comes from two foundries";
+  const Integer at = items->IndexOf(shared.toStdU16String());
+  ASSERT_GE(at, 0) << shared.toStdString();
+  // One of the first five chosen opens on the first family.
+  const Integer from = at > 5 ? at - 1 : 0;
+  Fonts->SetItemIndex(from);
+  Fonts->SetFocus();
+  ProcessMessages();
+  QLineEdit* line = qobject_cast<QLineEdit*>(Fonts->GetEditWidget());
+  QTest::keyClick(line, Qt::Key_F4);
+  ProcessMessages();
+  for (Integer i = from; i < at; ++i) QTest::keyClick(line, Qt::Key_Down);
+  QTest::keyClick(line, Qt::Key_Return);
+  ProcessMessages();
+  EXPECT_EQ(Fonts->GetText(), shared.toStdU16String());
+  EXPECT_EQ(Clicks, 1);
 }
 
 TEST_F(FontComboTest, ScalableFamiliesCarryTheMarkInTheList) {

@@ -188,17 +188,26 @@ TEST_F(ButtonForm, TheMenuDropsAtTheTopRightCornerOnALeftRelease) {
   auto* menu = new TPopupMenu(Form);
   Button->SetDropDownMenu(menu);
   std::vector<TPoint> shown;
+  std::vector<TVelmorButtonState> whileShown;
   TModalHookScope hook([&](TModalRequest& R) {
-    if (R.Kind == mkPopupMenu) shown.push_back(R.Pos);
+    if (R.Kind == mkPopupMenu) {
+      shown.push_back(R.Pos);
+      whileShown.push_back(Button->GetState());
+    }
     return 0;
   });
   Button->Perform(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
   Button->Perform(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
   EXPECT_TRUE(shown.empty());
+  Button->Perform(CM_MOUSEENTER, 0, 0);
   Button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   Button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], Button->ClientToScreen(TPoint{20, 0}));
+  // The button looks hovered while its menu is up; the menu has taken the
+  // pointer, so once the release is handled the button is up.
+  EXPECT_EQ(whileShown[0], vmMouseOver);
+  EXPECT_EQ(Button->GetState(), vmUp);
   // A menu that goes is forgotten.
   delete menu;
   EXPECT_EQ(Button->GetDropDownMenu(), nullptr);

@@ -338,6 +338,30 @@ TEST(DesignForm, ModifiedNeedsACurrentCellAndFilteringMarksIt) {
   EXPECT_TRUE(other.GetModified());
 }
 
+TEST(DesignForm, TextEqualIgnoresLetterCaseOnlyBetweenTextsOfOneLength) {
+  const struct {
+    const char16_t *A, *B;
+    bool Equal;
+  } cases[] = {
+      {u"", u"", true},
+      {u"abc", u"abc", true},
+      {u"bsSolid", u"BSSOLID", true},
+      {u"Sheet.xlsx", u"sheet.XLSX", true},
+      {u"宋体", u"宋体", true},
+      {u"Ärger", u"äRGER", true},
+      {u"", u"a", false},
+      {u"a", u"", false},
+      {u"abc", u"abcd", false},
+      {u"abc", u"abd", false},
+      {u"a b", u"ab ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(String(c.A)) + " / " + StringToUtf8(String(c.B)));
+    EXPECT_EQ(TextEqual(c.A, c.B), c.Equal);
+    EXPECT_EQ(TextEqual(c.B, c.A), c.Equal);
+  }
+}
+
 TEST(DesignForm, GuardedFlagsComeBackWhenAPageRaises) {
   TfrmDesign d(nullptr);
   for (bool& flag : {std::ref(d.UpdatingFlag()), std::ref(d.TextChangingFlag()), std::ref(d.ModifingFlag())}) {

@@ -173,8 +173,9 @@ TEST_F(InspectorControl, TheDropDownListsTheChoicesAndAPickCommits) {
   // Under the editor, as wide as the value column and one more.
   EXPECT_EQ(l->GetTop(), Insp->GetEditor()->ClientToScreen(TPoint{0, 14}).Y);
   EXPECT_EQ(l->GetWidth(), Insp->GetClientWidth() - 80 + 1);
-  // Asked for (13 + 1) × 2 + 2 pixels, it holds whole items only.
-  EXPECT_EQ(l->GetClientHeight(), 13 * 2);
+  // (13 + 1) × 2 + 2 pixels high, both items whole.
+  EXPECT_EQ(l->GetHeight(), 30);
+  EXPECT_EQ(l->ItemRect(1).Bottom, 13 * 2);
   // The button again closes it without a commit.
   OpenList();
   EXPECT_FALSE(l->IsOpen());
@@ -205,9 +206,13 @@ TEST_F(InspectorControl, TheListIsEightItemsHighAtMostAndColoursGetTallItems) {
   Insp->SetItemIndex(5);
   OpenList();
   ASSERT_EQ(l->GetCount(), 9);
-  // Asked for (13 + 1) × 8 + 2 = 114 pixels: eight whole items show.
-  EXPECT_EQ(l->GetClientHeight(), 13 * 8);
-  EXPECT_EQ(l->GetClientHeight() % l->GetItemHeight(), 0);
+  // (13 + 1) × 8 + 2 = 114 pixels high: eight whole items show and the
+  // ninth, which would fit in part, does not.
+  EXPECT_EQ(l->GetHeight(), 114);
+  ASSERT_EQ(l->GetTopIndex(), 0);
+  EXPECT_EQ(l->ItemRect(7).Bottom, 13 * 8);
+  EXPECT_TRUE(l->ItemRect(8).IsEmpty());
+  EXPECT_EQ(l->ItemAtPos(TPoint{10, 13 * 8 + 2}, true), -1);
   TCanvas* c = Insp->GetCanvas();
   c->SetFont(*Insp->GetFont());
   EXPECT_EQ(l->GetWidth(), c->TextWidth(u"choice1") + 8 + 16);
@@ -227,7 +232,10 @@ TEST_F(InspectorControl, TheListIsEightItemsHighAtMostAndColoursGetTallItems) {
   EXPECT_EQ(l->GetCount(), 42);
   EXPECT_EQ(l->GetItemHeight(), 18);
   EXPECT_EQ(l->GetItemIndex(), 10);  // clRed
-  EXPECT_EQ(l->GetClientHeight(), 18 * 8);
+  EXPECT_EQ(l->GetHeight(), (18 + 1) * 8 + 2);
+  const Integer top = l->GetTopIndex();
+  EXPECT_EQ(l->ItemRect(top + 7).Bottom - l->ItemRect(top).Top, 18 * 8);
+  EXPECT_TRUE(l->ItemRect(top + 8).IsEmpty());
   OpenList();
 }
 

@@ -1,9 +1,10 @@
 // Puts a grid into a Qt layout through the installed package, floats a
 // chart over its cells and fills it, and reads back what both were given;
 // then uses the calls a program makes beside the grid: values compared and
-// added, a GIF saved and loaded, a check box and tiles drawn, the
-// paste-special dialog answered through the modal hook, a block through the
-// clipboard, cell references named and a buffer compressed and inflated.
+// added, texts compared as the designer does, a GIF saved and loaded, a
+// check box and tiles drawn, the paste-special dialog answered through the
+// modal hook, a block through the clipboard, cell references named and a
+// buffer compressed and inflated.
 #include <QApplication>
 #include <QDir>
 #include <QVBoxLayout>
@@ -16,6 +17,7 @@
 #include "content/chart/KelChart.h"
 #include "engines/curve/CurveUtils.h"
 #include "content/gif/GIFImage.h"
+#include "designer/DesignGrid.h"
 #include "engines/zlib/ZlibStreams.h"
 #include "grid/cellmodel/Bits.h"
 #include "grid/cellmodel/CellBarcode.h"
@@ -46,6 +48,9 @@ int BesideTheGrid() {
   if (Fails(!(two + three == kelbox::Variant(5)) || !(two < three) || two * three != kelbox::Variant(6) ||
                 (three - two) / two != kelbox::Variant(0.5),
             "variants compare or add wrongly"))
+    return 1;
+  if (Fails(!kelbox::TextEqual(u"Sheet.XLS", u"sheet.xls") || kelbox::TextEqual(u"a", u""),
+            "the designer's text comparison is wrong"))
     return 1;
 
   kelbox::TBitmap frame;
