@@ -265,6 +265,41 @@ TEST_F(Pagination, ZoomedPrintSizesFollowLaterChanges) {
   EXPECT_EQ(lines.back().Bottom, 4800);
 }
 
+// A sheet kept in millimetres holds each row's height as a length too; the
+// pixels it prints at come back from that length. Rows of 18 and 33 pixels
+// keep their heights, and so their pages, through a hidden and shown row
+// and through a file.
+TEST_F(Pagination, RowsKeptInMillimetresKeepTheirPages) {
+  grid.SetGridType(gtInvoice);
+  grid.SetUnitType(utMillimeter);
+  Sizes({100, 100}, std::vector<Integer>(120, 18));
+  for (Integer r = 0; r < 120; r += 3) grid.SetRowHeight(r, 33);
+  const auto pages = [this] {
+    print.Init();
+    print.GetPageCount();
+    return print.GetPages();
+  };
+  const std::vector<TRect> before = pages();
+  ASSERT_EQ(before.size(), 3u);
+  for (Integer r = 0; r < 2; ++r) {
+    grid.SetRowVisible(r, false);
+    grid.SetRowVisible(r, true);
+  }
+  EXPECT_EQ(grid.GetRowHeight(0), 33);
+  EXPECT_EQ(grid.GetRowHeight(1), 18);
+  TMemoryStream file;
+  grid.SaveToStream(&file, false, true);
+  file.SetPosition(0);
+  TKelGrid back;
+  back.LoadFromStream(&file);
+  ASSERT_EQ(back.GetUnitType(), utMillimeter);
+  EXPECT_EQ(back.GetInnerHeight(), grid.GetInnerHeight());
+  print.SetKelGrid(&back);
+  EXPECT_EQ(pages(), before);
+  print.SetKelGrid(&grid);
+  EXPECT_EQ(pages(), before);
+}
+
 TEST_F(Pagination, AnEmptyGridHasNoPages) {
   grid.SetRows(0);
   grid.SetCols(0);
