@@ -3,6 +3,7 @@
 // controls, charts and embedded objects placed over the cells, and the
 // column-title row of a plain grid.
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "grid/cellmodel/KelColumnTitle.h"
@@ -39,34 +40,54 @@ TRect TKelPrint::CalPrintViewRegion(Integer Width, Integer Height, Integer Left,
   const Integer rows = g.GetRows(), cols = g.GetCols();
   TRect area{0, 0, rows - 1, cols - 1};
   if (rows <= 0 || cols <= 0) return area;
-  // Row bottoms and column rights never decrease, so the first position
-  // ending past the region's edge is found by halving. A row that ends
-  // exactly at the edge lies wholly before the region. A region beyond the
-  // grid takes the last row or column, the nearest ones.
-  auto firstEndingAfter = [](Integer Count, Integer Edge, auto End) {
-    Integer lo = 0, hi = Count;
-    while (lo < hi) {
+  // Positions are taken relative to the region's corner; the ends of rows
+  // and columns never decrease, so the one holding the region's edge is
+  // found by halving. Without a hit (a region past the grid's end) the
+  // first row or column is 0.
+  auto firstAt = [](Integer Count, Integer Edge, auto Start, auto End) {
+    Integer lo = 0, hi = Count - 1;
+    while (lo <= hi) {
       const Integer mid = lo + (hi - lo) / 2;
-      if (End(mid) > Edge) {
-        hi = mid;
-      } else {
-        lo = mid + 1;
+      if (int64_t{Start(mid)} - Edge > 0) {
+        hi = mid - 1;
+        continue;
       }
+      const int64_t end = int64_t{End(mid)} - Edge;
+      if (end > 0) return mid;
+      if (end < 0) {
+        lo = mid + 1;
+        continue;
+      }
+      // A row ending exactly at the edge lies wholly before the region.
+      // The first one shown after it starts the region: a hidden one there
+      // would leave the region's edge line broken at every junction.
+      Integer first = mid + 1, last = Count - 1;
+      while (first < last) {
+        const Integer m = first + (last - first) / 2;
+        if (End(m) > Edge) {
+          last = m;
+        } else {
+          first = m + 1;
+        }
+      }
+      return std::min(first, Count - 1);
     }
-    return std::min(lo, Count - 1);
+    return 0;
   };
+  auto rowTop = [&](Integer r) { return g.GetCellPrintRect(r, 0).Top; };
   auto rowBottom = [&](Integer r) { return g.GetCellPrintRect(r, 0).Bottom; };
+  auto colLeft = [&](Integer c) { return g.GetCellPrintRect(0, c).Left; };
   auto colRight = [&](Integer c) { return g.GetCellPrintRect(0, c).Right; };
-  area.Left = firstEndingAfter(rows, Top, rowBottom);
-  area.Top = firstEndingAfter(cols, Left, colRight);
+  area.Left = firstAt(rows, Top, rowTop, rowBottom);
+  area.Top = firstAt(cols, Left, colLeft, colRight);
   // The last row is the first from there that reaches the region's bottom.
-  auto firstReaching = [](Integer From, Integer Count, Integer Edge, auto End) {
+  auto firstReaching = [](Integer From, Integer Count, int64_t Edge, auto End) {
     for (Integer i = From; i < Count; ++i)
       if (End(i) >= Edge) return i;
     return Count - 1;
   };
-  area.Right = firstReaching(area.Left, rows, Top + Height, rowBottom);
-  area.Bottom = firstReaching(area.Top, cols, Left + Width, colRight);
+  area.Right = firstReaching(area.Left, rows, int64_t{Top} + Height, rowBottom);
+  area.Bottom = firstReaching(area.Top, cols, int64_t{Left} + Width, colRight);
   return area;
 }
 

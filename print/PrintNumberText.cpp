@@ -17,6 +17,9 @@ Currency TextToCurrencyDef(const AnsiString& Text, Currency Default) {
 
 void TKelPrint::AddThousandSept(TCellInfo* Cell, String& Text) {
   if (!FKelGrid || !Cell) return;
+  // A negative integer prints as stored, without the grouping the screen
+  // gives it; a spreadsheet's format code still shows it through the code.
+  if (Cell->GetValueType() == vtNegInt && Cell->GetNumberFormat().empty()) return;
   FKelGrid->AddThousandSept(Cell, Text, nullptr);
 }
 
@@ -26,6 +29,7 @@ void TKelPrint::AddEmptyCellThousandSept(Integer Row, Integer Col, TKelColumn* C
   // text that is no number raises the conversion error, which the print
   // job turns into an aborted job rather than a page of zero amounts.
   const TValueType type = Column->GetValueType();
+  if (type == vtNegInt) return;
   if (!Text.empty() && (type == vtChineseLongCurr || type == vtChineseShortCurr)) {
     const Currency value = StrToCurr(Text);
     Text = type == vtChineseLongCurr ? ChineseFullMoney(value) : ChineseMoney(value);

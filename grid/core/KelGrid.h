@@ -794,6 +794,14 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetPrintZoom() const { return FView.PrintZoom(); }
   void SetZoom(Integer Percent);
   void SetPrintZoom(Integer Percent) { SetZoom(Percent); }
+
+ private:
+  // The print copies at the zoom in force, taken again when the sizes or
+  // counts they were taken from have changed since.
+  void EnsurePrintSizes() const;
+  void RebuildPrintSizes() const;
+
+ public:
   // The print component linked to the grid; set and cleared only by it.
   // Linking another one tells the one before.
   IGridPrintControl* GetPrintControl() const { return FPrintControl; }
@@ -2419,9 +2427,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer FGridWidth = 0, FGridHeight = 0;
   Boolean FNeedReCalHeight = false;
   // The print-zoom copies of the row and column sizes (sizes scaled by the
-  // view's print zoom per cent).
-  std::vector<TRowInfo> FPrintRowHeights;
-  std::vector<TColInfo> FPrintColWidths;
+  // view's print zoom per cent). They hold one entry per row and column
+  // once FPrintSizesStale is false; any change of a size or count marks
+  // them stale and the next print size asked for takes them again.
+  mutable std::vector<TRowInfo> FPrintRowHeights;
+  mutable std::vector<TColInfo> FPrintColWidths;
+  mutable Boolean FPrintSizesStale = false;
   IGridPrintControl* FPrintControl = nullptr;
   std::vector<TRect> FPageRects;
   TGetPageBreakEvent FOnGetPageBreak;

@@ -77,6 +77,7 @@ Integer ClientEdge(Integer Total, Integer Margin, Integer Offset) { return Satur
 
 void TCustomKelGrid::CalTotalWH(Integer Kind, Integer From) {
   if (From < 0) From = 0;
+  FPrintSizesStale = true;
   if (Kind == 0 || Kind == 1) {
     const std::span<TRowInfo> rows = FSheet.RowRecords();
     const Integer count = static_cast<Integer>(rows.size());
@@ -125,11 +126,13 @@ Integer PrintColTotal(const std::vector<TColInfo>& cols, Integer Index) {
 
 Integer TCustomKelGrid::GetInnerPrintWidth() const {
   if (FView.PrintZoom() == 100) return GetInnerWidth();
+  EnsurePrintSizes();
   return GetCols() <= 0 ? 0 : PrintColTotal(FPrintColWidths, GetCols() - 1);
 }
 
 Integer TCustomKelGrid::GetInnerPrintHeight() const {
   if (FView.PrintZoom() == 100) return GetInnerHeight();
+  EnsurePrintSizes();
   return GetRows() <= 0 ? 0 : PrintRowTotal(FPrintRowHeights, GetRows() - 1);
 }
 
@@ -162,6 +165,7 @@ TRect TCustomKelGrid::GetCellPrintRect(Integer ARow, Integer ACol) const {
     return Rect(GetColsW(Before(ACol)), GetRowsH(Before(ARow)), std::min(GetColsW(ACol), GetColsW(GetCols() - 1)),
                 std::min(GetRowsH(ARow), GetRowsH(GetRows() - 1)));
   }
+  EnsurePrintSizes();
   return Rect(PrintColTotal(FPrintColWidths, Before(ACol)), PrintRowTotal(FPrintRowHeights, Before(ARow)),
               std::min(PrintColTotal(FPrintColWidths, ACol), PrintColTotal(FPrintColWidths, GetCols() - 1)),
               std::min(PrintRowTotal(FPrintRowHeights, ARow), PrintRowTotal(FPrintRowHeights, GetRows() - 1)));
@@ -169,6 +173,7 @@ TRect TCustomKelGrid::GetCellPrintRect(Integer ARow, Integer ACol) const {
 
 void TCustomKelGrid::SetWidthHeight() {
   const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+  FPrintSizesStale = true;
   FGridWidth = GetGridWidth();
   FGridHeight = GetGridHeight();
   UpdateScrollRange();

@@ -10,9 +10,23 @@ namespace kelbox {
 void TCustomKelGrid::SetZoom(Integer Percent) {
   // A zoom of nothing or less gives every cell no print size at all.
   FView.SetPrintZoom(Percent);
+  RebuildPrintSizes();
+}
+
+void TCustomKelGrid::EnsurePrintSizes() const {
+  // Rows and columns come and go through many paths; a count that no longer
+  // matches is caught here even where no size total was computed again.
+  if (FPrintSizesStale || FPrintRowHeights.size() != static_cast<size_t>(std::max(GetRows(), 0)) ||
+      FPrintColWidths.size() != static_cast<size_t>(std::max(GetCols(), 0)))
+    RebuildPrintSizes();
+}
+
+void TCustomKelGrid::RebuildPrintSizes() const {
+  const Integer percent = FView.PrintZoom();
+  FPrintSizesStale = false;
   FPrintRowHeights.assign(static_cast<size_t>(std::max(GetRows(), 0)), TRowInfo{});
   FPrintColWidths.assign(static_cast<size_t>(std::max(GetCols(), 0)), TColInfo{});
-  const auto zoomed = [Percent](Integer Size) { return RoundPixels(static_cast<double>(Size) * Percent / 100); };
+  const auto zoomed = [percent](Integer Size) { return RoundPixels(static_cast<double>(Size) * percent / 100); };
   int64_t total = 0;
   const auto rows = FSheet.RowRecords();
   for (size_t r = 0; r < FPrintRowHeights.size() && r < rows.size(); ++r) {

@@ -107,8 +107,11 @@ TEST(GeometryTest, PrintRectanglesStartAtTheSheetAndStopAtItsEnd) {
   }
   EXPECT_EQ(g.GetCellPrintRect(1, 3), Rect(90, 9, 120, 18));
   EXPECT_EQ(g.GetInnerPrintWidth(), 120);
-  GridAccess::PrintColWidths(g).clear();  // copies not made yet: nothing to read
-  EXPECT_EQ(g.GetCellPrintRect(1, 3), Rect(0, 9, 0, 18));
+  // Copies that no longer match the sheet's counts are taken again from its
+  // sizes at the zoom (60 x 18 cells at 50 per cent).
+  GridAccess::PrintColWidths(g).clear();
+  EXPECT_EQ(g.GetCellPrintRect(1, 3), Rect(90, 9, 120, 18));
+  EXPECT_EQ(g.GetInnerPrintHeight(), 36);
 }
 
 // Client points on a 4 x 4 page-like sheet: cells at x 40..280, y 40..112.

@@ -61,7 +61,9 @@ TEST_F(GridArea, TheRegionHoldsTheRowsAndColumnsItOverlaps) {
       {"edges inside rows and columns", 100, 20, 150, 30, {1, 1, 2, 2}},
       {"a column ending at the left edge is not in it", 100, 20, 100, 0, {0, 1, 0, 1}},
       {"reaching past the grid", 1000, 1000, 0, 150, {7, 0, 9, 3}},
-      {"wholly below and right of the grid: the nearest", 50, 50, 900, 900, {9, 3, 9, 3}},
+      // Past the grid's end the search finds nothing and starts at 0.
+      {"wholly below and right of the grid", 50, 50, 900, 900, {0, 0, 9, 3}},
+      {"below the grid only", 100, 40, 0, 250, {0, 0, 9, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -76,9 +78,80 @@ TEST_F(GridArea, TheRegionHoldsTheRowsAndColumnsItOverlaps) {
   told.clear();
   print.DrawPrn(C(), 100, 40, 0, 40, 0, 0, 1.0, 1.0, false);
   EXPECT_EQ(told, std::vector<TRect>{(TRect{0, 2, 0, 3})});
+  // A region past the grid's end draws all rows from the first, and none
+  // of them shows on the page.
+  told.clear();
+  Clear();
+  print.CopyRect(C(), TRect{50, 250, 150, 300}, TRect{0, 250, 100, 300}, 0, true);
+  EXPECT_EQ(told, std::vector<TRect>{(TRect{0, 0, 0, 9})});
+  EXPECT_EQ(Count(clWhite, TRect{0, 0, 400, 300}), 400 * 300);
   // An empty grid has no cells to draw.
   Sizes(0, 100, 0, 20);
   EXPECT_TRUE(print.CellsToDraw(print.CalPrintViewRegion(100, 100, 0, 0)).empty());
+}
+
+// Hidden rows and columns right after a region's edge do not start it: the
+// page looks as if they were not there (a hidden one drawn first would
+// break the region's edge line at every junction).
+TEST_F(GridArea, HiddenRowsAndColumnsAtTheEdgeDoNotStartTheRegion) {
+  // The same ten rows and five columns, with or without rows 6 and 7 and
+  // column 3 hidden among them (framed and with a text of their own).
+  const auto build = [](TKelGrid& G, bool Hidden) {
+    const std::vector<Integer> heights = {44, 17, 54, 34, 24, 10, 12, 14, 8, 10};
+    const std::vector<Integer> widths = {40, 34, 30, 50, 45};
+    G.SetRows(Hidden ? 12 : 10);
+    G.SetCols(Hidden ? 6 : 5);
+    for (Integer r = 0; r < G.GetRows(); ++r)
+      for (Integer c = 0; c < G.GetCols(); ++c) {
+        TCellInfo* cell = G.Cells(r, c);
+        cell->SetText(u"hidden");
+        cell->SetTopFrame(true);
+        cell->SetBottomFrame(true);
+        cell->SetLeftFrame(true);
+        cell->SetRightFrame(true);
+      }
+    const auto row = [&](Integer R) { return Hidden && R >= 6 ? R + 2 : R; };
+    const auto col = [&](Integer C) { return Hidden && C >= 3 ? C + 1 : C; };
+    for (Integer r = 0; r < 10; ++r) {
+      G.SetRowHeight(row(r), heights[static_cast<size_t>(r)]);
+      for (Integer c = 0; c < 5; ++c) G.Cells(row(r), col(c))->SetText(IntToStr(r * 10 + c));
+    }
+    for (Integer c = 0; c < 5; ++c) G.SetColWidth(col(c), widths[static_cast<size_t>(c)]);
+    if (Hidden) {
+      G.SetRowVisible(6, false);
+      G.SetRowVisible(7, false);
+      G.SetColVisible(3, false);
+    }
+  };
+  build(grid, true);
+  print.Init();
+  // Rows end at 44 61 115 149 173 183 183 183 195 209 217 227, columns at
+  // 40 74 104 104 154 199.
+  EXPECT_EQ(print.CalPrintViewRegion(100, 40, 104, 183), (TRect{8, 4, 11, 5}));
+  EXPECT_EQ(print.CalPrintViewRegion(100, 40, 70, 160), (TRect{4, 1, 9, 5}));
+  // A region starting at the grid's end: its last row.
+  EXPECT_EQ(print.CalPrintViewRegion(100, 40, 0, 227).Left, 11);
+
+  TKelGrid plain;
+  build(plain, false);
+  TKelPrint other{nullptr};
+  other.SetKelGrid(&plain);
+  for (const Integer left : {104, 110})
+    for (const double scale : {1.0, 3.0}) {
+      SCOPED_TRACE(testing::Message() << "left " << left << " scale " << scale);
+      const auto picture = [&](TKelPrint& P) {
+        Clear();
+        P.DrawPrn(C(), 120, 40, left, 183, 10, 10, scale, scale, false);
+        std::vector<TColor> pixels;
+        for (Integer y = 0; y < 150; ++y)
+          for (Integer x = 0; x < 390; ++x) pixels.push_back(C()->GetPixel(x, y));
+        return pixels;
+      };
+      const std::vector<TColor> seen = picture(print);
+      EXPECT_TRUE(seen == picture(other)) << "the page looks as if the hidden rows and column were not there";
+      EXPECT_GT(std::count(seen.begin(), seen.end(), clBlack), 100) << "frames and texts were drawn";
+    }
+  other.SetKelGrid(nullptr);
 }
 
 TEST_F(GridArea, AMergedBlockFromThePreviousPageIsDrawnOnce) {

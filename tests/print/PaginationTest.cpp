@@ -3,6 +3,7 @@
 // rows and columns, record mode and cancelling.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "print/KelPrint.h"
@@ -207,6 +208,96 @@ TEST_F(Pagination, TheReportCountsSheetsOnThePrintersPage) {
   print.Init();
   EXPECT_THROW(print.GetPageCount(), Exception);
   EXPECT_EQ(print.GetTitleRows(), 3);
+}
+
+// At a print zoom other than 100 the grid prints from zoomed copies of its
+// sizes: they must follow every later change of a count or a size.
+TEST_F(Pagination, ZoomedPrintSizesFollowLaterChanges) {
+  const struct {
+    const char* Name;
+    std::function<void(TKelGrid&)> Change;
+  } cases[] = {
+      {"more rows", [](TKelGrid& g) { g.SetRows(300); }},
+      {"more columns", [](TKelGrid& g) { g.SetCols(6); }},
+      {"a taller row", [](TKelGrid& g) { g.SetRowHeight(2, 45); }},
+      {"a wider column", [](TKelGrid& g) { g.SetColWidth(1, 135); }},
+      {"a hidden row", [](TKelGrid& g) { g.SetRowVisible(1, false); }},
+      {"a hidden column", [](TKelGrid& g) { g.SetColVisible(0, false); }},
+      {"rows inserted", [](TKelGrid& g) { g.InsertRow(1, 3, false); }},
+      {"a row deleted, then one inserted",
+       [](TKelGrid& g) {
+         g.DeleteRow(0);
+         g.InsertRow(2, 1, false);
+       }},
+      {"a column deleted", [](TKelGrid& g) { g.DeleteCol(0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Sizes({100, 75, 60}, {20, 35, 18, 18, 25});
+    print.SetPrintZoom(90);
+    ASSERT_EQ(grid.GetInnerPrintHeight(), 104);  // 18 + 32 + 16 + 16 + 22
+    c.Change(grid);
+    const Integer rows = grid.GetRows(), cols = grid.GetCols();
+    const TRect inner{0, 0, grid.GetInnerPrintWidth(), grid.GetInnerPrintHeight()};
+    const TRect last = grid.GetCellPrintRect(rows - 1, cols - 1), mid = grid.GetCellPrintRect(rows / 2, cols / 2);
+    print.Init();
+    const Integer pages = print.GetPageCount();
+    // Setting the same zoom again takes the copies afresh: the answers
+    // before it must already be these.
+    print.SetPrintZoom(90);
+    EXPECT_EQ(inner, (TRect{0, 0, grid.GetInnerPrintWidth(), grid.GetInnerPrintHeight()}));
+    EXPECT_GT(inner.Bottom, 0);
+    EXPECT_EQ(last, grid.GetCellPrintRect(rows - 1, cols - 1));
+    EXPECT_EQ(mid, grid.GetCellPrintRect(rows / 2, cols / 2));
+    print.Init();
+    EXPECT_EQ(pages, print.GetPageCount());
+    EXPECT_GT(pages, 0);
+  }
+  // The preview's page lines at a zoom: 300 rows of 18 at 90 (16 each) are
+  // 4800 pixels, five pages of 1009 down.
+  grid.SetPrintZoom(100);
+  print.SetPrintZoom(90);
+  grid.SetRows(300);
+  std::vector<TRect> lines;
+  print.Init();
+  print.GetPagesRect(lines);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().Bottom, 4800);
+}
+
+// A sheet kept in millimetres holds each row's height as a length too; the
+// pixels it prints at come back from that length. Rows of 18 and 33 pixels
+// keep their heights, and so their pages, through a hidden and shown row
+// and through a file.
+TEST_F(Pagination, RowsKeptInMillimetresKeepTheirPages) {
+  grid.SetGridType(gtInvoice);
+  grid.SetUnitType(utMillimeter);
+  Sizes({100, 100}, std::vector<Integer>(120, 18));
+  for (Integer r = 0; r < 120; r += 3) grid.SetRowHeight(r, 33);
+  const auto pages = [this] {
+    print.Init();
+    print.GetPageCount();
+    return print.GetPages();
+  };
+  const std::vector<TRect> before = pages();
+  ASSERT_EQ(before.size(), 3u);
+  for (Integer r = 0; r < 2; ++r) {
+    grid.SetRowVisible(r, false);
+    grid.SetRowVisible(r, true);
+  }
+  EXPECT_EQ(grid.GetRowHeight(0), 33);
+  EXPECT_EQ(grid.GetRowHeight(1), 18);
+  TMemoryStream file;
+  grid.SaveToStream(&file, false, true);
+  file.SetPosition(0);
+  TKelGrid back;
+  back.LoadFromStream(&file);
+  ASSERT_EQ(back.GetUnitType(), utMillimeter);
+  EXPECT_EQ(back.GetInnerHeight(), grid.GetInnerHeight());
+  print.SetKelGrid(&back);
+  EXPECT_EQ(pages(), before);
+  print.SetKelGrid(&grid);
+  EXPECT_EQ(pages(), before);
 }
 
 TEST_F(Pagination, AnEmptyGridHasNoPages) {

@@ -63,8 +63,9 @@ TEST_F(PrintNumberText, CellAndPositionWithoutCellPrintTheScreensForm) {
       {vtFloat, true, 0, true, u"1000", u"1,000"},  // no point: nothing is trimmed
       {vtPercent, true, 4, true, u"0.5", u"50%"},
       {vtPercent, true, 1, false, u"0.126", u"13%"},
-      // Negative integers are grouped as the screen shows them.
-      {vtNegInt, true, 2, false, u"-1234", u"-1,234"},
+      // Negative integers print as stored, grouped or not on the screen.
+      {vtNegInt, true, 2, false, u"-123456", u"-123456"},
+      {vtNegInt, false, 2, true, u"-1234.50", u"-1234.50"},
       {vtChineseCurrency, true, 2, false, u"1234.5", u"1234.5"},  // the money ruling prints it
       {vtChineseDate, true, 2, false, u"2024-03-15", u"二○二四年三月十五日"},
       {vtString, true, 2, false, u"", u""},
