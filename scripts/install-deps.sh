@@ -15,5 +15,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   fonts-urw-base35 \
   libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core fontconfig \
-  poppler-utils clang clang-format \
+  poppler-utils zbar-tools zxing-cpp-tools clang clang-format \
   xvfb xauth openbox x11-utils >/dev/null

@@ -283,7 +283,16 @@ void TGIFEncoder::Compress(TStream* AStream, int32_t ABitsPerPixel, int32_t AWid
   {
     TGIFWriter writer(Stream);
     GIFStream = &writer;
-    if (!ScanDone) DoCompress();
+    if (!ScanDone) {
+      try {
+        DoCompress();
+      } catch (const GIFException&) {
+        // A pixel outside the colour map ends the frame: the codes before
+        // it stay on the stream, up to the last whole byte.
+        writer.Finish();
+        throw;
+      }
+    }
     Output(EOFCode);
     writer.Finish();
     GIFStream = nullptr;

@@ -60,7 +60,9 @@ class KELBOX_API TGIFWriter : public TStream {
 class KELBOX_API TGIFEncoder : public TObject {
  public:
   void SetOnWarning(TGIFWarningProc Value) { FOnWarning = std::move(Value); }
-  // Writes the code size byte, the sub-blocks and the terminator.
+  // Writes the code size byte, the sub-blocks and the terminator. A pixel
+  // at or above MaxColor raises GIFException after the sub-blocks of the
+  // codes before it (no end code, no terminator).
   void Compress(TStream* AStream, int32_t ABitsPerPixel, int32_t AWidth, int32_t AHeight, bool AInterlace,
                 const Byte* AData, int32_t AMaxColor);
 

@@ -52,9 +52,11 @@ CHARFORMAT2W Request(DWORD Mask) {
   cf.dwMask = Mask;
   return cf;
 }
+// A name of 32 characters fills the field without a NUL; every reader of
+// the field stops at its end.
 void SetFace(CHARFORMAT2W& Cf, const String& Name) {
   std::fill(std::begin(Cf.szFaceName), std::end(Cf.szFaceName), u'\0');
-  std::copy_n(Name.begin(), std::min<size_t>(Name.size(), LF_FACESIZE - 1), Cf.szFaceName);
+  std::copy_n(Name.begin(), std::min<size_t>(Name.size(), LF_FACESIZE), Cf.szFaceName);
 }
 COLORREF Rgb(TColor Value) { return ColorToRGB(Value); }
 }  // namespace

@@ -70,7 +70,7 @@ class KELBOX_API TKelTextAttributes {
  public:
   TKelTextAttributes(TKelCustomRichEdit* AOwner, TKelAttributeType AType) : FRichEdit(AOwner), FType(AType) {}
   String GetName() const;
-  void SetName(const String& Value);  // at most 31 characters are kept
+  void SetName(const String& Value);  // at most 32 characters are kept
   Integer GetSize() const;
   void SetSize(Integer Value);
   double GetSizeF() const;

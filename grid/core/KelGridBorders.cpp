@@ -160,9 +160,8 @@ enum TArmSide : uint8_t { asTop, asBottom, asLeft, asRight };
 // One arm: a side of (Row, Col); the missing triple outside the grid.
 TArm ArmOf(TCustomKelGrid* g, Integer Row, Integer Col, TArmSide Side, TCellData* CellData) {
   if (g->ErrorRowCol(Row, Col)) return TArm{};
-  // The host's record for a neighbour is asked for once, for all three
-  // queries (nil without the event, as each query would find).
-  if (CellData == nullptr) CellData = g->CellDataOverride(Row, Col, nullptr);
+  // Without a record each of the three queries asks the host itself: a
+  // host may answer differently from one call to the next.
   switch (Side) {
     case asTop: return {g->CellTopLine(Row, Col, CellData), g->CellTopFrame(Row, Col, CellData), g->CellTopFrameWidth(Row, Col, CellData)};
     case asBottom:
@@ -214,54 +213,18 @@ Integer TCustomKelGrid::LeftLine_TopOff(Integer R, Integer C, TCellData* D) { re
 Integer TCustomKelGrid::TopLine_RightOff(Integer R, Integer C, TCellData* D) { return EndOffset(TopRight(this, R, C, D), 0); }
 Integer TCustomKelGrid::RightLine_TopOff(Integer R, Integer C, TCellData* D) { return StartOffset(TopRight(this, R, C, D), 3); }
 
-namespace {
-// Two arms of one position from one record: the host is asked once for
-// the position, not once for each arm.
-void TwoArms(TCustomKelGrid* g, Integer Row, Integer Col, TCellData* CellData, TArmSide Side1, TArm& Arm1,
-             TArmSide Side2, TArm& Arm2) {
-  if (g->ErrorRowCol(Row, Col)) {
-    Arm1 = Arm2 = TArm{};
-    return;
-  }
-  if (CellData == nullptr) CellData = g->CellDataOverride(Row, Col, nullptr);
-  Arm1 = ArmOf(g, Row, Col, Side1, CellData);
-  Arm2 = ArmOf(g, Row, Col, Side2, CellData);
-}
-}  // namespace
-
 namespace paint {
 
 TSideOffsets SideOffsets(TCustomKelGrid* G, Integer Row, Integer Col, TCellData* CellData) {
-  // Each corner once: the two lines meeting there ask the same question.
-  // The four corners share their arms: the cell's own four and two of each
-  // neighbour across a side (the next shown row and column, as the single
-  // corner queries take them), each neighbour's record asked for once.
-  TArm top{}, bottom{}, left{}, right{};
-  if (!G->ErrorRowCol(Row, Col)) {
-    TCellData* own = G->CellDataOverride(Row, Col, CellData);
-    top = ArmOf(G, Row, Col, asTop, own);
-    bottom = ArmOf(G, Row, Col, asBottom, own);
-    left = ArmOf(G, Row, Col, asLeft, own);
-    right = ArmOf(G, Row, Col, asRight, own);
-  }
-  TArm eastTop, eastBottom, southLeft, southRight, westTop, westBottom, northLeft, northRight;
-  TwoArms(G, Row, NextShown(*G, false, Col), nullptr, asTop, eastTop, asBottom, eastBottom);
-  TwoArms(G, NextShown(*G, true, Row), Col, nullptr, asLeft, southLeft, asRight, southRight);
-  TwoArms(G, Row, PrevShown(*G, false, Col), nullptr, asTop, westTop, asBottom, westBottom);
-  TwoArms(G, PrevShown(*G, true, Row), Col, nullptr, asLeft, northLeft, asRight, northRight);
-  const TCorner br = CornerOf(bottom, right, eastBottom, southRight);
-  const TCorner bl = CornerOf(westBottom, left, bottom, southLeft);
-  const TCorner tl = CornerOf(westTop, northLeft, top, left);
-  const TCorner tr = CornerOf(top, northRight, eastTop, right);
   TSideOffsets o;
-  o.First[1] = StartOffset(tl, 3);
-  o.Last[1] = EndOffset(bl, 1);
-  o.First[2] = StartOffset(tl, 2);
-  o.Last[2] = EndOffset(tr, 0);
-  o.First[3] = StartOffset(tr, 3);
-  o.Last[3] = EndOffset(br, 1);
-  o.First[4] = StartOffset(bl, 2);
-  o.Last[4] = EndOffset(br, 0);
+  o.First[1] = G->LeftLine_TopOff(Row, Col, CellData);
+  o.Last[1] = G->LeftLine_BottomOff(Row, Col, CellData);
+  o.First[2] = G->TopLine_LeftOff(Row, Col, CellData);
+  o.Last[2] = G->TopLine_RightOff(Row, Col, CellData);
+  o.First[3] = G->RightLine_TopOff(Row, Col, CellData);
+  o.Last[3] = G->RightLine_BottomOff(Row, Col, CellData);
+  o.First[4] = G->BottomLine_LeftOff(Row, Col, CellData);
+  o.Last[4] = G->BottomLine_RightOff(Row, Col, CellData);
   return o;
 }
 

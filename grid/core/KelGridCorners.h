@@ -1,6 +1,5 @@
-// The corner offsets of all four sides of one cell at once (the frame
-// painters' road): each corner is decided once, where asking side by side
-// decides every corner twice.
+// The corner offsets of all four sides of one cell (the frame painters'
+// road): the eight line-end offsets, each asked on its own.
 #pragma once
 
 #include "grid/core/KelGrid.h"

@@ -49,10 +49,70 @@ void AfterEnterCell(TCustomKelGrid& g) {
   g.ShowBlob();
 }
 
+// One side of a cell as its getters and setters see it.
+struct TSideAccess {
+  Boolean (TCellInfo::*Line)() const;
+  void (TCellInfo::*SetLine)(Boolean);
+  Boolean (TCellInfo::*Frame)() const;
+  void (TCellInfo::*SetFrame)(Boolean);
+  Integer (TCellInfo::*Width)() const;
+  void (TCellInfo::*SetWidth)(Integer);
+  TColor (TCellInfo::*Color)() const;
+  void (TCellInfo::*SetColor)(TColor);
+  TPenStyle (TCellInfo::*Style)() const;
+  void (TCellInfo::*SetStyle)(TPenStyle);
+};
+
+constexpr TSideAccess kTopSide{&TCellInfo::InternalTopLine,  &TCellInfo::SetTopLine,       &TCellInfo::GetTopFrame,
+                               &TCellInfo::SetTopFrame,      &TCellInfo::GetTopFrameWidth, &TCellInfo::SetTopFrameWidth,
+                               &TCellInfo::GetTopFrameColor, &TCellInfo::SetTopFrameColor, &TCellInfo::GetTopFrameStyle,
+                               &TCellInfo::SetTopFrameStyle};
+constexpr TSideAccess kBottomSide{&TCellInfo::InternalBottomLine,  &TCellInfo::SetBottomLine,
+                                  &TCellInfo::GetBottomFrame,      &TCellInfo::SetBottomFrame,
+                                  &TCellInfo::GetBottomFrameWidth, &TCellInfo::SetBottomFrameWidth,
+                                  &TCellInfo::GetBottomFrameColor, &TCellInfo::SetBottomFrameColor,
+                                  &TCellInfo::GetBottomFrameStyle, &TCellInfo::SetBottomFrameStyle};
+constexpr TSideAccess kLeftSide{&TCellInfo::GetLeftLine,       &TCellInfo::SetLeftLine,
+                                &TCellInfo::GetLeftFrame,      &TCellInfo::SetLeftFrame,
+                                &TCellInfo::GetLeftFrameWidth, &TCellInfo::SetLeftFrameWidth,
+                                &TCellInfo::GetLeftFrameColor, &TCellInfo::SetLeftFrameColor,
+                                &TCellInfo::GetLeftFrameStyle, &TCellInfo::SetLeftFrameStyle};
+constexpr TSideAccess kRightSide{&TCellInfo::GetRightLine,       &TCellInfo::SetRightLine,
+                                 &TCellInfo::GetRightFrame,      &TCellInfo::SetRightFrame,
+                                 &TCellInfo::GetRightFrameWidth, &TCellInfo::SetRightFrameWidth,
+                                 &TCellInfo::GetRightFrameColor, &TCellInfo::SetRightFrameColor,
+                                 &TCellInfo::GetRightFrameStyle, &TCellInfo::SetRightFrameStyle};
+
+struct TSideState {
+  Boolean Line, Frame;
+  Integer Width;
+  TColor Color;
+  TPenStyle Style;
+};
+
+TSideState ReadSide(const TCellInfo& Cell, const TSideAccess& S) {
+  return {(Cell.*S.Line)(), (Cell.*S.Frame)(), (Cell.*S.Width)(), (Cell.*S.Color)(), (Cell.*S.Style)()};
+}
+
+// Writes back what changed; each setter mirrors its value across the side.
+void RestoreSide(TCellInfo& Cell, const TSideAccess& S, const TSideState& Was) {
+  const TSideState now = ReadSide(Cell, S);
+  if (now.Width != Was.Width) (Cell.*S.SetWidth)(Was.Width);
+  if (now.Color != Was.Color) (Cell.*S.SetColor)(Was.Color);
+  if (now.Style != Was.Style) (Cell.*S.SetStyle)(Was.Style);
+  if (now.Frame != Was.Frame) (Cell.*S.SetFrame)(Was.Frame);
+  if (now.Line != Was.Line) (Cell.*S.SetLine)(Was.Line);
+}
+
 // Inserted cells copy the format of a neighbouring source; a new cell that
 // lies inside a merged block widens that block once per inserted line.
 // Vertical: Pos is a new row, else a new column; Src is the line copied.
 void CopyLineFormat(TCustomKelGrid& g, Integer Pos, Integer Src, bool Vertical) {
+  // The copy writes the source's far side onto the new cell's near side,
+  // and that setter mirrors it back over the source's own side toward the
+  // new cell; that side is put back, so the shared edge keeps the frame the
+  // source had there.
+  const TSideAccess& facing = Vertical ? (Src < Pos ? kBottomSide : kTopSide) : (Src < Pos ? kRightSide : kLeftSide);
   std::vector<TCellInfo*> widened;
   const Integer across = Vertical ? g.GetCols() : g.GetRows();
   for (Integer k = 0; k < across; ++k) {
@@ -75,8 +135,10 @@ void CopyLineFormat(TCustomKelGrid& g, Integer Pos, Integer Src, bool Vertical) 
       dst->SetCols(src->GetCols());
     else
       dst->SetRows(src->GetRows());
+    const TSideState kept = ReadSide(*src, facing);
     dst->InternalAssign(src);
     dst->ClearStoredText();
+    RestoreSide(*src, facing, kept);
     g.ResetCellFrame(src);
   }
   for (TCellInfo* origin : widened) origin->SetAdded(false);

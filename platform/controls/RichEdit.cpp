@@ -682,7 +682,7 @@ LRESULT TCustomRichEditCtl::CharFormatMessage(TMessage& Message) {
       cf.bPitchAndFamily = a.bPitchAndFamily;
       const String face =
           AnsiToString(std::string(a.szFaceName, std::find(a.szFaceName, a.szFaceName + LF_FACESIZE, '\0')));
-      std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE - 1), cf.szFaceName);
+      std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE), cf.szFaceName);
       cf.wWeight = a.wWeight;
       cf.crBackColor = a.crBackColor;
       cf.bUnderlineType = a.bUnderlineType;
@@ -707,8 +707,10 @@ LRESULT TCustomRichEditCtl::CharFormatMessage(TMessage& Message) {
     a.crTextColor = cf.crTextColor;
     a.bCharSet = cf.bCharSet;
     a.bPitchAndFamily = cf.bPitchAndFamily;
-    const std::string face = StringToAnsi(String(cf.szFaceName));
-    std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE - 1), a.szFaceName);
+    // A face of 32 characters fills the field and has no NUL.
+    const std::string face =
+        StringToAnsi(String(cf.szFaceName, std::find(cf.szFaceName, cf.szFaceName + LF_FACESIZE, u'\0')));
+    std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE), a.szFaceName);
     a.wWeight = cf.wWeight;
     a.crBackColor = cf.crBackColor;
     a.bUnderlineType = cf.bUnderlineType;

@@ -72,7 +72,7 @@ void Fill(const QTextCharFormat& F, const QFont& Default, CHARFORMAT2W& Cf) {
   else if (F.fontFixedPitch()) Cf.bPitchAndFamily = 1;  // FIXED_PITCH
   const QStringList fams = F.fontFamilies().toStringList();
   const std::u16string face = (fams.isEmpty() ? Default.family() : fams.front()).toStdU16String();
-  std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE - 1), Cf.szFaceName);
+  std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE), Cf.szFaceName);
   Cf.bRevAuthor = static_cast<BYTE>(F.intProperty(rcpRevAuthor));
 }
 

@@ -6,6 +6,7 @@
 
 #include "grid/core/KelGridCorners.h"
 #include "tests/cellmodel/GridFixture.h"
+#include "tests/cellmodel/ScrollSheet.h"
 
 namespace kelbox {
 namespace {
@@ -168,13 +169,83 @@ TEST_F(FramesSides, AllFourSidesAtOnceAgreeWithTheSingleQueries) {
       EXPECT_EQ(o.Last[4], g.BottomLine_RightOff(r, c)) << at;
     }
   }
-  // With the cell's own record given, the host is asked once for each of
-  // the four neighbours across its sides.
+  // With the cell's own record given, each of the eight line ends asks the
+  // host for the six side queries of its two neighbour arms.
   TCellData own;
   own.Init();
   fired = 0;
+  paint::SideOffsets(&g, 1, 3, &own);
+  EXPECT_EQ(fired, 8 * 6);
+  // A neighbour's line inside a merged block is answered without the host.
+  fired = 0;
   paint::SideOffsets(&g, 2, 2, &own);
-  EXPECT_EQ(fired, 4);
+  EXPECT_EQ(fired, 8 * 6 - 2);
+}
+
+// Nothing is kept between the side queries of a line end: each one that is
+// not given a record asks the host, so a host whose answer changes between
+// calls is asked again for every line, frame and width.
+TEST_F(FramesSides, EachSideQueryOfALineEndAsksTheHost) {
+  int fired = 0;
+  g.SetOnGetCellData([&](TObject*, Integer, Integer, TCellData*) { ++fired; });
+  struct Case {
+    const char* what;
+    Integer (TCustomKelGrid::*end)(Integer, Integer, TCellData*);
+    Integer row, col;
+    bool given;
+    int asked;
+  };
+  const Case cases[] = {
+      {"inner corner", &TCustomKelGrid::TopLine_LeftOff, 2, 2, false, 12},
+      {"inner corner, own record given", &TCustomKelGrid::TopLine_LeftOff, 2, 2, true, 6},
+      {"bottom-right end", &TCustomKelGrid::BottomLine_RightOff, 2, 2, false, 12},
+      {"sheet's top-left corner", &TCustomKelGrid::LeftLine_TopOff, 0, 0, false, 6},
+      {"sheet's top-left corner, own record given", &TCustomKelGrid::LeftLine_TopOff, 0, 0, true, 0},
+  };
+  for (const Case& k : cases) {
+    TCellData own;
+    own.Init();
+    fired = 0;
+    (g.*k.end)(k.row, k.col, k.given ? &own : nullptr);
+    EXPECT_EQ(fired, k.asked) << k.what;
+  }
+}
+
+// A host that answers every side of every cell as another grid's cell
+// objects have them is asked again for each query, and the window shows the
+// same frames, joints and all, as the grid that holds them in its cells.
+TEST(FramesShown, HostGivenSidesDrawAsCellSides) {
+  test::ScrollSheet own(gtGrid, 8, 6), hosted(gtGrid, 8, 6);
+  test::FrameAround(CellAt(*own.G, 2, 1), 3, clRed);
+  test::FrameAround(CellAt(*own.G, 3, 2), 2, clBlue, psDot);
+  CellAt(*own.G, 5, 3)->SetRightFrame(true);
+  CellAt(*own.G, 5, 3)->SetRightFrameWidth(3);
+  CellAt(*own.G, 5, 3)->SetBottomLine(false);
+  CellAt(*own.G, 1, 4)->SetLeftLine(false);
+  int asked = 0;
+  TKelGrid* from = own.G;
+  hosted.G->SetOnGetCellData([&](TObject*, Integer Row, Integer Col, TCellData* d) {
+    ++asked;
+    const TCellInfo* c = from->ErrorRowCol(Row, Col) ? nullptr : from->GetCellList()->Get(Row * from->GetCols() + Col);
+    if (c == nullptr) return;
+#define KELBOX_SIDE(S)                            \
+  d->Set##S##Line(c->Get##S##Line());             \
+  d->Set##S##Frame(c->Get##S##Frame());           \
+  d->Set##S##FrameWidth(c->Get##S##FrameWidth()); \
+  d->Set##S##FrameColor(c->Get##S##FrameColor()); \
+  d->Set##S##FrameStyle(c->Get##S##FrameStyle());
+    KELBOX_SIDE(Left) KELBOX_SIDE(Top) KELBOX_SIDE(Right) KELBOX_SIDE(Bottom)
+#undef KELBOX_SIDE
+  });
+  const QImage want = own.Painted();
+  hosted.G->Invalidate();
+  const QImage got = hosted.Painted();
+  ASSERT_EQ(want.size(), got.size());
+  int differ = 0;
+  for (int y = 0; y < want.height(); ++y)
+    for (int x = 0; x < want.width(); ++x) differ += (want.pixel(x, y) & 0xFFFFFF) != (got.pixel(x, y) & 0xFFFFFF);
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(asked, 0);
 }
 
 TEST_F(FramesSides, TwoWideFramesAtATopLeftCornerBothGiveWay) {

@@ -191,6 +191,76 @@ TEST_F(FramesEdges, ResetCellFrameMirrorsSidesOntoNewNeighbours) {
   EXPECT_EQ(GridAccess::UpdateCount(g), 0);
 }
 
+// A frame of width 2 with its grid line off stays on its cell's side through
+// every insertion, and the cell across that side mirrors its flags: inserted cells
+// that copy the framed cell's format must not overwrite the side they share
+// with it.
+TEST(FramesInsert, SharedFrameSurvivesInsertion) {
+  enum Side { Right, Bottom, Left, Top };
+  struct Case {
+    const char* what;
+    Integer row, col;  // the framed cell before the insertion
+    Side side;
+    void (*insert)(TKelGrid&);
+    Integer afterRow, afterCol;  // the framed cell after it
+  };
+  const Case cases[] = {
+      {"column right of it", 1, 1, Right, [](TKelGrid& g) { g.InsertCol(2, 1); }, 1, 1},
+      {"two columns right of it", 1, 1, Right, [](TKelGrid& g) { g.InsertCol(2, 2); }, 1, 1},
+      {"column left of it", 1, 1, Right, [](TKelGrid& g) { g.InsertCol(1, 1); }, 1, 2},
+      {"column at the start", 1, 0, Left, [](TKelGrid& g) { g.InsertCol(0, 1); }, 1, 1},
+      {"row below it", 1, 1, Bottom, [](TKelGrid& g) { g.InsertRow(2, 1, true); }, 1, 1},
+      {"row below it without format", 1, 1, Bottom, [](TKelGrid& g) { g.InsertRow(2, 1, false); }, 1, 1},
+      {"row above it", 1, 1, Right, [](TKelGrid& g) { g.InsertRow(1, 1, false); }, 2, 1},
+      {"row at the top", 0, 1, Top, [](TKelGrid& g) { g.InsertRow(0, 1, true); }, 1, 1},
+  };
+  for (const Case& k : cases) {
+    TKelGrid g;
+    g.SetRows(4);
+    g.SetCols(4);
+    TCellInfo* x = CellAt(g, k.row, k.col);
+    x->SetText(u"X");
+    switch (k.side) {
+      case Right: x->SetRightFrame(true), x->SetRightLine(false), x->SetRightFrameWidth(2); break;
+      case Bottom: x->SetBottomFrame(true), x->SetBottomLine(false), x->SetBottomFrameWidth(2); break;
+      case Left: x->SetLeftFrame(true), x->SetLeftLine(false), x->SetLeftFrameWidth(2); break;
+      case Top: x->SetTopFrame(true), x->SetTopLine(false), x->SetTopFrameWidth(2); break;
+    }
+    k.insert(g);
+    const Integer r = k.afterRow, c = k.afterCol;
+    ASSERT_EQ(g.GetCellText(r, c), u"X") << k.what;
+    struct Edge {
+      Boolean frame, line;
+      Integer width;
+    };
+    Edge own{}, across{};
+    switch (k.side) {
+      case Right:
+        own = {g.CellRightFrame(r, c), g.CellRightLine(r, c), g.CellRightFrameWidth(r, c)};
+        across = {g.CellLeftFrame(r, c + 1), g.CellLeftLine(r, c + 1), g.CellLeftFrameWidth(r, c + 1)};
+        break;
+      case Bottom:
+        own = {g.CellBottomFrame(r, c), g.CellBottomLine(r, c), g.CellBottomFrameWidth(r, c)};
+        across = {g.CellTopFrame(r + 1, c), g.CellTopLine(r + 1, c), g.CellTopFrameWidth(r + 1, c)};
+        break;
+      case Left:
+        own = {g.CellLeftFrame(r, c), g.CellLeftLine(r, c), g.CellLeftFrameWidth(r, c)};
+        across = {g.CellRightFrame(r, c - 1), g.CellRightLine(r, c - 1), g.CellRightFrameWidth(r, c - 1)};
+        break;
+      case Top:
+        own = {g.CellTopFrame(r, c), g.CellTopLine(r, c), g.CellTopFrameWidth(r, c)};
+        across = {g.CellBottomFrame(r - 1, c), g.CellBottomLine(r - 1, c), g.CellBottomFrameWidth(r - 1, c)};
+        break;
+    }
+    EXPECT_TRUE(own.frame) << k.what;
+    EXPECT_FALSE(own.line) << k.what;
+    EXPECT_EQ(own.width, 2) << k.what;
+    // Re-applying a side mirrors its frame and line flags across it.
+    EXPECT_TRUE(across.frame) << k.what << ", across";
+    EXPECT_FALSE(across.line) << k.what << ", across";
+  }
+}
+
 TEST_F(FramesEdges, DigitsRewriteAPlainNumberTextOfNumericCells) {
   struct Case {
     TValueType type;

@@ -88,6 +88,32 @@ TEST(GifCoder, PixelOutsideTheMapIsRefused) {
       EXPECT_EQ(e.Message(), u"Color not in color table");
     }
   }
+  // What was coded before the bad pixel is on the stream as sub-blocks of
+  // whole bytes, without end code or terminator: a decoder reads the
+  // pixels before it and then runs out of data.
+  std::vector<Byte> px(600);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = Byte((i * 7 + i / 3) % 3);
+  px.back() = 3;
+  for (bool rle : {false, true}) {
+    SCOPED_TRACE(rle ? "RLE" : "LZW");
+    TMemoryStream ms;
+    std::unique_ptr<TGIFEncoder> enc;
+    if (rle) enc = std::make_unique<TRLEEncoder>();
+    else enc = std::make_unique<TLZWEncoder>();
+    EXPECT_THROW(enc->Compress(&ms, 2, 600, 1, false, px.data(), 3), GIFException);
+    const std::vector<Byte> code = Bytes(ms);
+    ASSERT_GT(code.size(), 2u);
+    EXPECT_EQ(code[0], 2);
+    size_t p = 1;
+    while (p < code.size() && code[p] != 0) p += size_t(code[p]) + 1;
+    EXPECT_EQ(p, code.size()) << "whole sub-blocks and no terminator";
+    const Decoded d = Decode(code, 600, 1, false, 9);
+    size_t same = 0;
+    while (same < px.size() && d.Pixels[same] == px[same]) ++same;
+    EXPECT_GT(same, 100u) << "pixels decoded from the partial stream";
+    EXPECT_LT(same, px.size());
+    for (size_t i = same; i < px.size(); ++i) EXPECT_EQ(d.Pixels[i], 9) << i;
+  }
 }
 
 TEST(GifCoder, RoundTripsOverSizesDepthsAndInterlace) {

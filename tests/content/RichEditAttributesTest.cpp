@@ -13,6 +13,27 @@ namespace kelbox {
 namespace {
 namespace KELBOX_UNITY_ID {
 
+// A face name is cut to the 32 characters its field holds; a name of 32
+// fills the field without a terminating NUL and still reads back whole,
+// through the wide and the single-byte form of the format.
+TEST(RichEditTextAttributes, FaceNameIsCutTo32Characters) {
+  TKelRichEdit r(nullptr);
+  r.SetText(u"some text");
+  r.SetSelection(0, 4);
+  TKelTextAttributes* a = r.GetSelAttributes();
+  const String name40 = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
+  a->SetName(name40);
+  EXPECT_EQ(a->GetName(), name40.substr(0, 32));
+  a->SetName(name40.substr(0, 32));
+  EXPECT_EQ(a->GetName(), name40.substr(0, 32));
+  CHARFORMAT2A cf;
+  cf.cbSize = sizeof cf;
+  r.Perform(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+  EXPECT_EQ(std::string(cf.szFaceName, LF_FACESIZE), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+  a->SetName(u"Short");
+  EXPECT_EQ(a->GetName(), u"Short");
+}
+
 TEST(RichEditTextAttributes, EachPropertyChangesOnlyItself) {
   TKelRichEdit r(nullptr);
   r.SetText(u"some formatted text");
