@@ -524,10 +524,27 @@ class EmfRecorder final : public Recorder {
     uint32_t bitsOffset = 0;
     int srcW = 0, srcH = 0, srcX = 0, srcY = 0;
     if (s) {
-      const QRect sr = ToDeviceRect(s, sx, sy, int64_t(sx) + sw, int64_t(sy) + sh);
+      QRect sr = ToDeviceRect(s, sx, sy, int64_t(sx) + sw, int64_t(sy) + sh);
       if (sr.isEmpty() || int64_t(sr.width()) * sr.height() > (int64_t(1) << 26)) return;
       gdi::NeedPixels(s);
       EndPainter(s);
+      // Only the source's own pixels are copied: a source area reaching past
+      // them (a few bytes of a record can name millions of pixels) gives its
+      // part of the destination, which keeps what it had outside it.
+      const QRect cut = s->image ? sr.intersected(s->image->rect()) : QRect();
+      if (cut.isEmpty()) return;
+      if (cut != sr) {
+        const auto part = [](int& At, int& Size, int From, int To, int Whole, bool Mirrored) {
+          const double a = double(Mirrored ? Whole - To : From) / Whole,
+                       b = double(Mirrored ? Whole - From : To) / Whole;
+          const int start = static_cast<int>(std::lround(Size * a)), end = static_cast<int>(std::lround(Size * b));
+          At += start;
+          Size = end - start;
+        };
+        part(x, w, cut.left() - sr.left(), cut.right() + 1 - sr.left(), sr.width(), sw < 0);
+        part(y, h, cut.top() - sr.top(), cut.bottom() + 1 - sr.top(), sr.height(), sh < 0);
+        sr = cut;
+      }
       dib = emf::Dib(s->image->copy(sr), s->Mono(), bitsOffset);
       if (dib.empty()) return;
       // The copied pixels are the source now; the signs keep a mirroring.

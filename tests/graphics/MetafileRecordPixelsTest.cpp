@@ -89,6 +89,23 @@ TEST(EmfRecordPixels, BlitFromAFreshRecordingMakesItsPixelsFirst) {
   DeleteEnhMetaFile(emf);
 }
 
+TEST(EmfRecordPixels, ABlitReachingPastItsSourceCopiesOnlyTheSourcesPixels) {
+  // A 200 x 100 picture blits a source area of 2,000 x 30,000 pixels from
+  // itself, stretched over 20 x 300: only the part the picture has is
+  // copied, to its share of the destination.
+  const TRect frame{0, 0, MulDiv(200, 2540, 96), MulDiv(100, 2540, 96)};
+  HDC rec = CreateEnhMetaFile(nullptr, &frame, u"");
+  ASSERT_NE(rec, nullptr);
+  SelectObject(rec, GetStockObject(BLACK_BRUSH));
+  PatBlt(rec, 0, 0, 200, 100, PATCOPY);
+  EXPECT_TRUE(StretchBlt(rec, 0, 0, 20, 300, rec, 0, 0, 2000, 30000, SRCCOPY));
+  HENHMETAFILE emf = CloseEnhMetaFile(rec);
+  ASSERT_NE(emf, nullptr);
+  // The record holds the picture's pixels, not a blank image of the area.
+  EXPECT_LT(GetEnhMetaFileBits(emf, 0, nullptr), 200u * 100u * 4u + 4096u);
+  DeleteEnhMetaFile(emf);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
