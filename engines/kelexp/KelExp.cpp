@@ -8,8 +8,8 @@
 
 namespace kelbox {
 
-TKelExpression::TKelExpression()
-    : FInfo("Kelbox expression evaluator"), FFunctions(std::make_unique<TStringList>()) {}
+TKelExpression::TKelExpression(TComponent* AOwner)
+    : TComponent(AOwner), FInfo("Kelbox expression evaluator"), FFunctions(std::make_unique<TStringList>()) {}
 
 TKelExpression::~TKelExpression() = default;
 

@@ -10,16 +10,20 @@
 #include <vector>
 
 #include "engines/kelexp/ExpTree.h"
+#include "platform/controls/Component.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Types.h"
 #include "platform/rtl/Variant.h"
 
 namespace kelbox {
 
-class KELBOX_API TKelExpression : public TObject {
+// A non-visual component: an owner frees it with itself; without one its
+// creator does.
+class KELBOX_API TKelExpression : public TComponent {
  public:
-  TKelExpression();
+  explicit TKelExpression(TComponent* AOwner = nullptr);
   ~TKelExpression() override;
+  String ClassName() const override { return u"TKelExpression"; }
 
   const AnsiString& GetText() const { return FText; }
   // The first percent sign outside a bracketed literal becomes "/100" (50%

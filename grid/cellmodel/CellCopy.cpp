@@ -136,24 +136,37 @@ void TCellInfo::InternalAssign(const TCellInfo* Source) {
     LightCopy(*this, *Source);
     return;
   }
-  TCopyScope scope(*this);
-  // Back to the column's format. What belongs to this position stays: the
-  // spans the caller has just set, the merge origin, whether the cell is
-  // drawn, and its name (which the name table still holds for it).
-  TCellRec* r = FData();
-  const uint32_t rows = r->FRows, cols = r->FCols;
-  const int32_t mergeRow = r->FMergeRow, mergeCol = r->FMergeCol;
-  const bool needDraw = r->GetFlag(cfNeedDraw);
-  const String name = r->GetString(rsName);
-  SetDefault();
-  r->FRows = rows;
-  r->FCols = cols;
-  r->FMergeRow = mergeRow;
-  r->FMergeCol = mergeCol;
-  r->SetFlag(cfNeedDraw, needDraw);
-  r->SetString(rsName, name);
-  if (TCellSide* side = Side()) side->Object = nullptr;
-  LightCopy(*this, *Source);
+  // Whether the row's height is measured: the closing repaint leaves it as
+  // the reset and the light copy's setters left it; only a copy with a
+  // record of its own marks the row for measuring. (A repaint of the cell
+  // still fits the row to its text.)
+  auto rowCaled = [this]() -> bool* {
+    const auto rows = FOwner->FSheet.RowRecords();
+    return FRow >= 0 && static_cast<size_t>(FRow) < rows.size() ? &rows[static_cast<size_t>(FRow)].Caled : nullptr;
+  };
+  bool caled = false;
+  {
+    TCopyScope scope(*this);
+    // Back to the column's format. What belongs to this position stays: the
+    // spans the caller has just set, the merge origin, whether the cell is
+    // drawn, and its name (which the name table still holds for it).
+    TCellRec* r = FData();
+    const uint32_t rows = r->FRows, cols = r->FCols;
+    const int32_t mergeRow = r->FMergeRow, mergeCol = r->FMergeCol;
+    const bool needDraw = r->GetFlag(cfNeedDraw);
+    const String name = r->GetString(rsName);
+    SetDefault();
+    r->FRows = rows;
+    r->FCols = cols;
+    r->FMergeRow = mergeRow;
+    r->FMergeCol = mergeCol;
+    r->SetFlag(cfNeedDraw, needDraw);
+    r->SetString(rsName, name);
+    if (TCellSide* side = Side()) side->Object = nullptr;
+    LightCopy(*this, *Source);
+    if (const bool* c = rowCaled()) caled = *c;
+  }
+  if (bool* c = rowCaled()) *c = caled;
 }
 
 Boolean TCellInfo::notDefaultCell(const TCellInfo* Source) const {

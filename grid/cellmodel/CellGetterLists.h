@@ -86,7 +86,6 @@
   X(Boolean, GetCtl3D, r->GetFlag(cfCtl3D), false)                                                       \
   X(Boolean, GetAdded, r->GetFlag(cfAdded), false)                                                       \
   X(Boolean, GetSetParentFont, r->GetFlag(cfParentFont), false)                                          \
-  X(Boolean, GetIsNumber, r->GetPacked(pf::IsNumber) != 0, false)                                        \
   X(Integer, GetLeftFrameWidth, r->GetByte(cbLeftFrameWidth), 1)                                         \
   X(Integer, GetRightFrameWidth, r->GetByte(cbRightFrameWidth), 1)                                       \
   X(Integer, GetTopFrameWidth, r->GetByte(cbTopFrameWidth), 1)                                           \

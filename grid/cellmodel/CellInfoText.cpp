@@ -47,7 +47,10 @@ String TCellInfo::GetText() const {
 String TCellInfo::GetDisplayText() const { return FOwner->CellDisplayText(FRow, FCol); }
 
 void TCellInfo::SetNumber(Boolean Value) {
-  if (GetIsNumber() == Value) return;
+  // The flag as stored: a formula's own evaluation sets it, so asking the
+  // formula to be brought up to date here would go round.
+  const TCellRec* rec = Rec();
+  if ((rec != nullptr && rec->GetPacked(pf::IsNumber) != 0) == Value) return;
   // Numbers set through the typed setters are common: such a cell keeps
   // sharing a record with the column's other numbers.
   TKelColumn* column = FOwner->Columns(FCol);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "grid/core/KelGrid.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -96,7 +97,9 @@ bool IsFormulaSeparator(AnsiChar c) {
 
 }  // namespace
 
-String IncFormulaRow(const String& Formula, Integer Delta) {
+String IncFormulaRow(const String& Formula, Integer Delta) { return IncFormulaRow(nullptr, Formula, Delta); }
+
+String IncFormulaRow(const TCustomKelGrid* Grid, const String& Formula, Integer Delta) {
   if (!IsFormulaText(Formula)) return Formula;
   std::vector<String> tokens;
   String current;
@@ -126,7 +129,8 @@ String IncFormulaRow(const String& Formula, Integer Delta) {
         if (shifted < 0 || shifted >= std::numeric_limits<Integer>::max())
           body += u"#REF!";
         else
-          body += CellLabelText(static_cast<Integer>(shifted), col);
+          body += Grid != nullptr ? Grid->GetCellLabel(static_cast<Integer>(shifted), col)
+                                  : CellLabelText(static_cast<Integer>(shifted), col);
         continue;
       }
     }

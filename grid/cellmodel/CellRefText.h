@@ -10,6 +10,7 @@
 
 namespace kelbox {
 
+class TCustomKelGrid;
 class TKelStrings;
 
 // 0 gives "A", 26 "AA"; a negative column gives the empty text.
@@ -41,6 +42,9 @@ KELBOX_API String EscapeCellText(const String& Text);
 // "(" is a function, not a reference. A text that is no formula comes back
 // unchanged.
 KELBOX_API String IncFormulaRow(const String& Formula, Integer Delta);
+// The same with the moved references labelled by Grid (its GetCellLabel);
+// without a grid, as above.
+KELBOX_API String IncFormulaRow(const TCustomKelGrid* Grid, const String& Formula, Integer Delta);
 
 // Clears List, then adds every piece between delimiters (empty ones too)
 // and the rest after the last delimiter when it is not empty.

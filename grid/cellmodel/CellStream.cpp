@@ -274,6 +274,7 @@ void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text, Boolean Shown
     }
     TCellType GetCellType() const { return Kind; }
     Boolean GetChecked() const { return r != nullptr && r->GetFlag(cfChecked); }
+    Boolean GetIsNumber() const { return r != nullptr && r->GetPacked(pf::IsNumber) != 0; }
     const String& GetMask() const {
       if (r) return r->GetString(rsMask);
       return Col->FMask;

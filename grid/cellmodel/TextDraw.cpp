@@ -48,6 +48,22 @@ void Output(HDC dc, Integer X, Integer Y, UINT Options, const TRect* R, const St
 
 double Rad(double deg) { return deg * 3.14159265358979323846 / 180.0; }
 Integer R(double v) { return static_cast<Integer>(std::nearbyint(v)); }  // halves to even
+
+// The sine of a whole number of degrees, taken from the angle within one
+// turn and exact where it is 0, a half or 1: a product that is half way
+// stays half way, so its rounding does not depend on how many turns the
+// angle is written with.
+double SinDeg(int64_t Deg) {
+  const int a = static_cast<int>((Deg % 360 + 360) % 360);
+  const auto quarter = [](int r) { return r == 0 ? 0.0 : r == 30 ? 0.5 : r == 90 ? 1.0 : std::sin(Rad(r)); };
+  switch (a / 90) {
+    case 0: return quarter(a % 90);
+    case 1: return quarter(90 - a % 90);
+    case 2: return -quarter(a % 90);
+    default: return -quarter(90 - a % 90);
+  }
+}
+double CosDeg(int64_t Deg) { return SinDeg(Deg + 90); }
 }  // namespace
 
 uint64_t TextCharsLaidOut() { return tTextCharsLaidOut; }
@@ -265,12 +281,14 @@ HFONT CreateAngleFont(TFont* Font, Integer Angle) {
 
 void RotatedTextExtent(Integer& Width, Integer& Height, Integer Angle, Integer& X, Integer& Y) {
   if (Width == 0) return;
-  const double w = Width, h = Height, a = Angle;
-  const Integer p1x = R(std::cos(Rad(a + 270)) * h), p1y = R(std::sin(Rad(a + 270)) * h);
-  const double b = a + std::atan(-h / w) * 180.0 / 3.14159265358979323846;
-  const double d = std::sqrt(h * h + w * w);
-  const Integer p2x = R(std::cos(Rad(b)) * d), p2y = R(std::sin(Rad(b)) * d);
-  const Integer p3x = R(std::cos(Rad(a)) * w), p3y = R(std::sin(Rad(a)) * w);
+  const double w = Width, h = Height, sinA = SinDeg(Angle), cosA = CosDeg(Angle);
+  // The end of the left edge, at A + 270 degrees: (sin A, -cos A) x H.
+  const Integer p1x = R(sinA * h), p1y = R(-cosA * h);
+  // The far corner, at A + arctan(-H / W) and the diagonal's length, with
+  // the angle sum written out, so no angle in between is rounded.
+  const double along = std::abs(w), across = w < 0 ? -h : h;
+  const Integer p2x = R(along * cosA + across * sinA), p2y = R(along * sinA - across * cosA);
+  const Integer p3x = R(cosA * w), p3y = R(sinA * w);
   const Integer minX = std::min({0, p1x, p2x, p3x}), maxX = std::max({0, p1x, p2x, p3x});
   const Integer minY = std::min({0, p1y, p2y, p3y}), maxY = std::max({0, p1y, p2y, p3y});
   X = std::abs(minX);

@@ -624,9 +624,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void AppendRow() { AppendRow(1, false); }
   void AppendCol(Integer Count, Boolean CopyFormat);
   void AppendCol() { AppendCol(1, false); }
-  // Insert takes an index up to the row (column) count, the count itself
-  // appending; Delete one below it. Any other index raises EListError and
-  // changes nothing.
+  // Insert goes before the nearest row (column) to the index given, so an
+  // index past the last one inserts before the last one. Delete takes an
+  // index below the count; any other raises EListError and changes nothing.
   void InsertRow(Integer ARow, Integer Count, Boolean CopyFormat);
   void InsertCol(Integer ACol, Integer Count);
   void DeleteRow(Integer ARow);

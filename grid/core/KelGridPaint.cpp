@@ -6,6 +6,8 @@
 #include "grid/core/KelGridPaintUtil.h"
 #include "grid/core/KelGridShown.h"
 #include "grid/core/KelGridTouchUps.h"
+#include "grid/core/render/CellPaintState.h"
+#include "grid/core/render/CellRenderer.h"
 
 namespace kelbox {
 
@@ -160,6 +162,25 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
 
   // How far outside its rectangle a cell may draw that counts (its lines).
   Integer reach = 0;
+  // While the lines of a scrolled-away neighbour are painted (see below):
+  // the rows (Top..Bottom) and columns (Left..Right) of the area they reach
+  // into. A block that also lies in that area is drawn there.
+  const TRect* reachedArea = nullptr;
+  auto drawnInReachedArea = [&](TCellInfo* Cell, Integer Row, Integer Col) {
+    Integer r1 = Row, c1 = Col, r2 = Row, c2 = Col;
+    if (Cell) {
+      TCellInfo* origin = Cell;
+      if (!Cell->GetNeedDraw() && !ErrorRowCol(Cell->GetMergeRow(), Cell->GetMergeCol()))
+        origin = FSheet.CellList()->Get(Cell->GetMergeRow() * GetCols() + Cell->GetMergeCol());
+      if (origin) {
+        r1 = origin->GetRow();
+        c1 = origin->GetCol();
+        r2 = SaturatedSum(r1, origin->GetRows() - 1);
+        c2 = SaturatedSum(c1, origin->GetCols() - 1);
+      }
+    }
+    return r2 >= reachedArea->Top && r1 <= reachedArea->Bottom && c2 >= reachedArea->Left && c1 <= reachedArea->Right;
+  };
   // One cell of an area whose columns are C1..C2 and rows R1..R2; true when
   // a row height changed and the pass has to stop.
   auto cellStep = [&](Integer Row, Integer Col, Integer C1, Integer C2, Integer R1, Integer R2) -> bool {
@@ -171,6 +192,7 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
       if (Col > cell->GetMergeCol() && Col - 1 >= C1 && Col - 1 <= C2) return false;
       if (Row > cell->GetMergeRow() && Row - 1 >= R1 && Row - 1 <= R2) return false;
     }
+    if (reachedArea && drawnInReachedArea(cell, Row, Col)) return false;
     if (ownCanvas) {
       // A cell scrolled away counts by the lines it draws along its edges,
       // for the box of what is dirty as much as for the region itself.
@@ -181,14 +203,28 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
       if (dc && !RectVisible(dc, &reached)) return false;
     }
     Canvas->GetBrush()->SetStyle(bsSolid);
+    if (reachedArea) {
+      // Only the lines of a neighbour outside the view are wanted, drawn as
+      // the cell would be: the cell itself is not shown, so DrawCell (which
+      // an owner may override to show cells) is not handed it.
+      TCellRenderer renderer(*this, Canvas);
+      if (cell) {
+        TCellPaintMode mode;
+        mode.OnlyDrawText = OnlyDrawText;
+        return renderer.DrawCellObject(cell, Offx, Offy, mode);
+      }
+      return renderer.DrawEmptyCell(Row, Col, Offx, Offy, Selected(Row, Col), OnlyDrawText);
+    }
     if (cell) return DrawCell(Canvas, cell, Offx, Offy, OnlyDrawText, false);
     return DrawEmptyCell(Canvas, Row, Col, Offx, Offy, Selected(Row, Col), OnlyDrawText);
   };
 
   // On the window, the shown row above the view and the shown column left
   // of it are scrolled away, but their lines reach into the view's first row
-  // and column: they are painted too, clipped to the scrolling area, as if
-  // the whole sheet lay beneath the frozen parts.
+  // and column: their lines are painted too, clipped to the scrolling area,
+  // as if the whole sheet lay beneath the frozen parts. The view's cells,
+  // and each block reaching into the view, are drawn by the areas' own
+  // loops only.
   const Integer above = paint::PrevShown(*this, true, FView.LeftTop().Row);
   const Integer before = paint::PrevShown(*this, false, FView.LeftTop().Col);
   const Boolean rowAbove = ownCanvas && above >= (fixRows ? FView.FixRowCount() : 0);
@@ -209,8 +245,11 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
     if (colBefore) {
       if (dc) IntersectClipRect(dc, scrollLeft, 0, clientW, SaturatedSum(bottom, 1));
       reach = 2;
+      const TRect frozenRows{FView.LeftTop().Col, 0, FView.RightBottom().Col, FView.FixRightBottom().Row};
+      reachedArea = &frozenRows;
       for (Integer row = 0; row <= FView.FixRightBottom().Row; ++row)
         if (cellStep(row, before, before, before, 0, FView.FixRightBottom().Row)) return;
+      reachedArea = nullptr;
       reach = 0;
       savedClip.Restore();
     }
@@ -226,6 +265,8 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
     if (dc) IntersectClipRect(dc, scrollLeft, scrollTop, clientW, clientH);
     const Integer c1 = colBefore ? before : FView.LeftTop().Col, r1 = rowAbove ? above : FView.LeftTop().Row;
     reach = 2;
+    const TRect body{FView.LeftTop().Col, FView.LeftTop().Row, FView.RightBottom().Col, FView.RightBottom().Row};
+    reachedArea = &body;
     if (rowAbove) {
       CalAutoHeight_Row(above);
       for (Integer col = c1; col <= FView.RightBottom().Col; ++col)
@@ -234,6 +275,7 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
     if (colBefore)
       for (Integer row = FView.LeftTop().Row; row <= FView.RightBottom().Row; ++row)
         if (cellStep(row, before, before, before, r1, FView.RightBottom().Row)) return;
+    reachedArea = nullptr;
     reach = 0;
     savedClip.Restore();
   }

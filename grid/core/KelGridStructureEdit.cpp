@@ -2,6 +2,7 @@
 // block moves; merged blocks are released (or split) first and re-applied
 // afterwards, so every covered cell names a surviving origin.
 
+#include <algorithm>
 #include <string>
 
 #include "grid/core/KelGrid.h"
@@ -19,10 +20,10 @@ namespace {
 
 constexpr Integer kIconInformation = 0x40;  // the information icon of a message box
 
-// An index outside the grid is refused before anything changes, as the
+// A delete outside the grid is refused before anything changes, as the
 // sheet's own lists refuse one: taking the nearest row or column instead
-// would insert or delete where the caller never pointed. Last is the
-// highest index the operation accepts.
+// would delete one the caller never named, and its contents with it. Last is
+// the highest index the operation accepts.
 void CheckLineIndex(Integer Index, Integer Last) {
   if (Index >= 0 && Index <= Last) return;
   String text = SListIndexError;
@@ -30,6 +31,11 @@ void CheckLineIndex(Integer Index, Integer Last) {
   if (const size_t at = text.find(u"%d"); at != String::npos) text.replace(at, 2, String(digits.begin(), digits.end()));
   throw EListError(text);
 }
+
+// An insert outside the grid goes before the nearest row or column: new
+// empty lines lose nothing wherever they go, and the row (column) after the
+// last one is the last one, as appending is AppendRow's (AppendCol's).
+Integer ClampInsertIndex(Integer Index, Integer Count) { return std::clamp(Index, 0, std::max(Count - 1, 0)); }
 
 }  // namespace
 
@@ -266,12 +272,9 @@ void RelayoutAfterDelete(TCustomKelGrid& g, Integer Pos, bool Vertical) {
 void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) {
   const TStructureOp op(*this);
   if (!HandleAllocated() || Count < 1) return;
-  CheckLineIndex(ARow, GetRows());
   if (RefusedWhileGrouped(*this, u"Can not insert row on a grouped grid")) return;
   if (!SheetFits(static_cast<int64_t>(GetRows()) + Count, GetCols())) return;
-  // The row after the last one is the last row: the rows go in before it
-  // (appending is AppendRow's).
-  if (ARow == GetRows() && ARow > 0) ARow = GetRows() - 1;
+  ARow = ClampInsertIndex(ARow, GetRows());
   HideCustomCopyPanel();
   FreezeRecordNumbers(*this);
   ClearSelection();
@@ -326,7 +329,6 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
 void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
   const TStructureOp op(*this);
   if (!HandleAllocated() || Count < 1) return;
-  CheckLineIndex(ACol, GetCols());
   if (RefusedWhileGrouped(*this, u"Can not insert column on a grouped grid")) return;
   if (static_cast<int64_t>(GetCols()) + Count > MaxGridCols ||
       !SheetFits(GetRows(), static_cast<int64_t>(GetCols()) + Count))
@@ -336,9 +338,7 @@ void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
     AppendCol(Count, false);
     return;
   }
-  // The column after the last one is the last column: the columns go in
-  // before it (appending is AppendCol's).
-  if (ACol == GetCols()) ACol = GetCols() - 1;
+  ACol = ClampInsertIndex(ACol, GetCols());
   HideCustomCopyPanel();
   ClearSelection();
   if (FEditors.EditorMode()) HideEditor();

@@ -402,6 +402,15 @@ Variant TCellInfo::GetFormulaValue() const {
   return rec != nullptr ? rec->GetFormulaValue() : Variant(0);
 }
 
+// A formula due for recomputing is brought up to date first, as for its
+// value: the flag says what that value is.
+Boolean TCellInfo::GetIsNumber() const {
+  if (const TFormulaBook* book = FOwner->FFormulas.Book())
+    if (const int32_t id = book->Find(this); id >= 0 && book->Stale(id)) FOwner->FFormulas.BringUpToDate();
+  const TCellRec* rec = Rec();
+  return rec != nullptr && rec->GetPacked(pf::IsNumber) != 0;
+}
+
 void TCellInfo::SetFormulaValue(const Variant& Value) {
   if (TFormulaBook* book = FOwner->FFormulas.Book())
     if (const int32_t id = book->Find(this); id >= 0) return book->SetValue(id, Value);

@@ -386,15 +386,16 @@ const std::vector<LimitCase>& Cases() {
        [](TKelGrid& g) {
          g.SetRows(10);
          g.SetCols(10);
-         // An index outside the grid is refused with the list's error.
+         // A delete outside the grid is refused with the list's error; an
+         // insert takes the nearest row or column.
          auto within = [](Integer a, Integer last, const std::function<void()>& op) {
            if (a >= 0 && a <= last) op();
            else EXPECT_THROW(op(), EListError) << a;
          };
          for (Integer a : Extremes()) {
-           within(a, g.GetRows(), [&] { g.InsertRow(a, 2, false); });
+           g.InsertRow(a, 2, false);
            g.InsertRow(1, a, true);
-           within(a, g.GetCols(), [&] { g.InsertCol(a, 2); });
+           g.InsertCol(a, 2);
            g.InsertCol(1, a);
            within(a, g.GetRows() - 1, [&] { g.DeleteRow(a); });
            within(a, g.GetCols() - 1, [&] { g.DeleteCol(a); });

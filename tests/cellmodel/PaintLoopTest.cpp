@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/controls/Application.h"
+#include "platform/controls/Forms.h"
 #include "platform/graphics/Colors.h"
 #include "platform/windows/Paint.h"
 #include "tests/cellmodel/GridFixture.h"
@@ -194,6 +196,73 @@ TEST(PaintLoopTest, FrozenCornerRowsThenBodyWithItsFrozenColumns) {
                                                  "e01", "o02",          // frozen row
                                                  "e11", "o12", "e10",   // body row 1, then its frozen column
                                                  "e21", "e22", "e20"}));
+}
+
+// Scrolled on the window, the loop hands DrawCell the cells of the view
+// region and the frozen parts only (the row above the view lies under the
+// header strip or the frozen rows), and a merged block once per area.
+TEST(PaintLoopTest, AScrolledWindowDrawsOnlyTheViewAndEachBlockOncePerArea) {
+  struct Case {
+    const char* Name;
+    Integer FixRows, FixCols, Top, Left;
+  };
+  const Case cases[] = {{"scrolled", 0, 0, 6, 0},
+                        {"frozen rows", 3, 0, 5, 0},
+                        {"frozen columns", 0, 2, 6, 4},
+                        {"both frozen", 3, 2, 7, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 600, 400);
+    RecordingGrid g;
+    g.SetParent(&form);
+    g.SetGridType(gtExcel);
+    g.SetBounds(0, 0, 420, 260);
+    form.Show();
+    ProcessMessages();
+    g.SetRows(60);
+    g.SetCols(10);  // one digit each: the visit names stay unambiguous
+    for (Integer r = 0; r < g.GetRows(); ++r)
+      for (Integer col = 0; col < g.GetCols(); ++col) CellAt(g, r, col);
+    g.MergeCells(3, 1, 12, 1);  // its origin scrolls away
+    g.MergeCells(1, 2, 10, 2);  // across the frozen rows' edge
+    g.MergeCells(8, 3, 8, 6);   // its origin scrolls away to the left
+    g.SetFixRowCount(c.FixRows);
+    g.SetFixColCount(c.FixCols);
+    g.UpdateScrollRange();
+    g.SetTopRow(c.Top);
+    g.SetLeftCol(c.Left);
+    PaintNow(g);
+    g.Visits.clear();
+    PaintNow(g);
+    const TRowCol lt = g.GetLeftTop(), rb = GridAccess::RightBottom(g), fix = g.GetFixRightBottom();
+    ASSERT_EQ(lt.Row, c.Top);
+    ASSERT_EQ(lt.Col, c.Left);
+    auto inView = [](Integer i, Integer Frozen, Integer FixLast, Integer First, Integer Last) {
+      return (Frozen > 0 && i >= 0 && i <= FixLast) || (i >= First && i <= Last);
+    };
+    std::map<std::string, int> times;
+    for (const std::string& v : g.Visits) ++times[v];
+    for (Integer r = 0; r < g.GetRows(); ++r)
+      for (Integer col = 0; col < g.GetCols(); ++col) {
+        const std::string name = RecordingGrid::Name(r, col, "o");
+        if (!times.count(name)) continue;
+        EXPECT_TRUE(inView(r, c.FixRows, fix.Row, lt.Row, rb.Row)) << name << " lies outside the view's rows";
+        EXPECT_TRUE(inView(col, c.FixCols, fix.Col, lt.Col, rb.Col)) << name << " lies outside the view's columns";
+        EXPECT_EQ(times[name], 1) << name;
+      }
+    // One visit per block and area it shows in.
+    auto visitsIn = [&](Integer R1, Integer C1, Integer R2, Integer C2) {
+      int n = 0;
+      for (Integer r = R1; r <= R2; ++r)
+        for (Integer col = C1; col <= C2; ++col) n += times[RecordingGrid::Name(r, col, "o")];
+      return n;
+    };
+    const int rowAreas = c.FixRows > 0 ? 2 : 1;  // frozen rows and body
+    EXPECT_EQ(visitsIn(3, 1, 12, 1), 1) << "block (3,1)-(12,1)";
+    EXPECT_EQ(visitsIn(1, 2, 10, 2), c.Left <= 2 ? rowAreas : 0) << "block (1,2)-(10,2)";
+    EXPECT_EQ(times[RecordingGrid::Name(lt.Row, 1, "o")], 1) << "the block above is drawn from its first shown cell";
+  }
 }
 
 TEST(PaintLoopTest, FillExcludeRectLeavesTheColumnAtTheRightEdge) {

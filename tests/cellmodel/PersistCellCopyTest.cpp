@@ -181,7 +181,10 @@ TEST(PersistCellCopy, InsertionCopyFromABlankSourceResetsTheFormat) {
   dst->SetCols(2);
   TObject attached;
   dst->SetObject(&attached);
+  GridAccess::SetStoredText(dst, u"s");  // a changed text would have the row measured again
+  GridAccess::RowHeights(g)[3].Caled = true;
   dst->InternalAssign(src);
+  EXPECT_TRUE(GridAccess::RowHeights(g)[3].Caled) << "only a copy with a record measures the row again";
   ASSERT_NE(GridAccess::Record(dst), nullptr);
   EXPECT_EQ(dst->GetAlignment(), g.Columns(2)->GetHorAlignment());
   EXPECT_EQ(dst->GetText(), u"s");

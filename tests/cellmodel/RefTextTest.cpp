@@ -4,6 +4,7 @@
 
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/KelStrings.h"
+#include "grid/core/KelGrid.h"
 
 using namespace kelbox;
 
@@ -73,7 +74,13 @@ TEST(RefText, IncFormulaRow) {
       {u"=$A$1+A1 ", 1, u"=$A$1+A1 "},
       {u"=A1&\"x\"", 1, u"=A2&\"x\""},
   };
-  for (const Case& c : cases) EXPECT_EQ(IncFormulaRow(c.in, c.delta), c.out);
+  // The grid's labels name the moved cells; without a grid, the plain ones.
+  TKelGrid grid;
+  for (const Case& c : cases) {
+    EXPECT_EQ(IncFormulaRow(c.in, c.delta), c.out);
+    EXPECT_EQ(IncFormulaRow(&grid, c.in, c.delta), c.out);
+    EXPECT_EQ(IncFormulaRow(nullptr, c.in, c.delta), c.out);
+  }
 }
 
 TEST(RefText, ReplaceAndSearch) {

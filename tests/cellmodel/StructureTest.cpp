@@ -43,16 +43,17 @@ const StructureCase kCases[] = {
      {},
      [](TKelGrid& g) { g.InsertRow(1, 2, false); },
      {"a b", ". .", ". .", "c d", "e f"}},
-    {"InsertRowNegativeIsRefused",
+    // A row index outside the grid is taken as the nearest row.
+    {"InsertRowNegativeGoesToTheTop",
      {"a b", "c d"},
      {},
-     [](TKelGrid& g) { EXPECT_THROW(g.InsertRow(-4, 1, false), EListError); },
-     {"a b", "c d"}},
-    {"InsertRowBeyondEndIsRefused",
+     [](TKelGrid& g) { g.InsertRow(-4, 1, false); },
+     {". .", "a b", "c d"}},
+    {"InsertRowBeyondEndGoesBeforeTheLastRow",
      {"a b", "c d"},
      {},
-     [](TKelGrid& g) { EXPECT_THROW(g.InsertRow(9, 1, false), EListError); },
-     {"a b", "c d"}},
+     [](TKelGrid& g) { g.InsertRow(9, 1, false); },
+     {"a b", ". .", "c d"}},
     {"InsertRowAtTheCountGoesBeforeTheLastRow",
      {"a b", "c d"},
      {},
@@ -128,6 +129,8 @@ const StructureCase kCases[] = {
      [](TKelGrid& g) { EXPECT_THROW(g.DeleteCol(-1), EListError); },
      {"a b c"}},
     {"InsertColAtTheCountGoesBeforeTheLastColumn", {"a b c"}, {}, [](TKelGrid& g) { g.InsertCol(3, 1); }, {"a b . c"}},
+    {"InsertColNegativeGoesToTheLeft", {"a b c"}, {}, [](TKelGrid& g) { g.InsertCol(-1, 2); }, {". . a b c"}},
+    {"InsertColBeyondEndGoesBeforeTheLastColumn", {"a b c"}, {}, [](TKelGrid& g) { g.InsertCol(77, 1); }, {"a b . c"}},
     // The first column of a block at columns 2-4 goes: the former column 3
     // becomes the origin with its own content.
     {"DeleteFirstColOfBlock",
@@ -161,9 +164,10 @@ const StructureCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Sheets, StructureTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// An index outside the grid changes nothing at all: not the cells, the
-// merged blocks, the current cell or the sizes. Inserts and deletes raise
-// the list's index error naming the index; moves answer false.
+// Deleting at an index outside the grid changes nothing at all: not the
+// cells, the merged blocks, the current cell or the sizes. Taking the nearest
+// row or column would delete one the caller never named, so the delete
+// raises the list's index error naming the index; moves answer false.
 TEST(StructureTest, IndexesOutsideTheGridChangeNothing) {
   struct Case {
     const char* Name;
@@ -174,10 +178,6 @@ TEST(StructureTest, IndexesOutsideTheGridChangeNothing) {
       {"DeleteCol(4)", [](TKelGrid& g) { g.DeleteCol(4); }},
       {"DeleteRow(77)", [](TKelGrid& g) { g.DeleteRow(77); }},
       {"DeleteRow(-1)", [](TKelGrid& g) { g.DeleteRow(-1); }},
-      {"InsertRow(-3, 2)", [](TKelGrid& g) { g.InsertRow(-3, 2, true); }},
-      {"InsertRow(11, 1)", [](TKelGrid& g) { g.InsertRow(11, 1, false); }},
-      {"InsertCol(-1, 1)", [](TKelGrid& g) { g.InsertCol(-1, 1); }},
-      {"InsertCol(5, 1)", [](TKelGrid& g) { g.InsertCol(5, 1); }},
   };
   const Sheet sheet = {"a b c d", "e f g h", "i j k l", "m n o p", "q r s t",
                        "u v w x", "y z 1 2", "3 4 5 6", "7 8 9 0", "A B C D"};
@@ -211,12 +211,12 @@ TEST(StructureTest, IndexesOutsideTheGridChangeNothing) {
   EXPECT_FALSE(g.MoveCol(0, 1, 4));
   EXPECT_FALSE(g.MoveCol(3, 2, 0));
   EXPECT_EQ(ReadSheet(g), before);
-  // An empty grid has no row to delete; its first row may be inserted.
+  // An empty grid has no row to delete; rows inserted anywhere become its
+  // first rows.
   TKelGrid empty;
   empty.SetRows(0);
   EXPECT_THROW(empty.DeleteRow(0), EListError);
-  EXPECT_THROW(empty.InsertRow(1, 1, false), EListError);
-  empty.InsertRow(0, 2, false);
+  empty.InsertRow(5, 2, false);
   EXPECT_EQ(empty.GetRows(), 2);
 }
 

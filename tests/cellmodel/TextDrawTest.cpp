@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <utility>
+#include <vector>
 
 #include "grid/cellmodel/GridUnit.h"
 #include "grid/cellmodel/TextDraw.h"
@@ -31,6 +32,42 @@ TEST(TextDraw, RotatedTextExtent) {
   EXPECT_EQ(h, 7);
   EXPECT_EQ(x, 3);
   EXPECT_EQ(y, 4);
+}
+
+// The box follows the angle, not how it is written (150 and 510 degrees are
+// one angle), and a product that is exactly half way rounds to even: the
+// sine of 30 degrees is one half, not a neighbour of it.
+TEST(TextDraw, RotatedTextExtentOfOneAngleWrittenAnyWay) {
+  struct Case {
+    Integer W, H, Angle, Width, Height, X, Y;
+  };
+  const Case halves[] = {
+      {1, 5, 60, 5, 3, 0, 1},   // -cos 60 x 5 = -2.5 goes to -2
+      {1, 5, 150, 3, 5, 1, 5},  // sin 150 x 5 = 2.5 goes to 2; cos 150 x 1 to -1
+      {100, 5, 150, 89, 54, 87, 54},
+      {3, 1, 30, 3, 3, 0, 2},  // sin 30 x 3 = 1.5 goes to 2
+  };
+  for (const Case& c : halves)
+    for (Integer turns : {-2, -1, 0, 1, 2}) {
+      const Integer angle = c.Angle + 360 * turns;
+      Integer w = c.W, h = c.H, x = -1, y = -1;
+      RotatedTextExtent(w, h, angle, x, y);
+      EXPECT_EQ((std::vector<Integer>{w, h, x, y}), (std::vector<Integer>{c.Width, c.Height, c.X, c.Y}))
+          << c.W << "x" << c.H << " at " << angle;
+    }
+  // Every angle and a spread of sizes: a whole turn more or less changes
+  // nothing.
+  for (Integer angle = -360; angle < 360; ++angle)
+    for (Integer size : {1, 2, 3, 5, 7, 10, 13, 20, 33, 100}) {
+      auto box = [&](Integer A) {
+        Integer w = size, h = 5, x = 0, y = 0;
+        RotatedTextExtent(w, h, A, x, y);
+        return std::vector<Integer>{w, h, x, y};
+      };
+      const auto once = box(angle);
+      EXPECT_EQ(box(angle + 360), once) << size << " at " << angle;
+      EXPECT_EQ(box(angle + 720), once) << size << " at " << angle;
+    }
 }
 
 TEST(TextDraw, CreateAngleFont) {

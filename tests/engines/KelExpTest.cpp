@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -29,6 +30,34 @@ std::string ErrorOf(const std::string& text, TKelExpression* e = nullptr) {
     return StringToUtf8(ex.Message());
   }
   return "";
+}
+
+// The evaluator is a component: its owner lists it and frees it with
+// itself, telling whoever asked to hear of it.
+TEST(KelExp, IsAComponentItsOwnerFrees) {
+  struct Watcher : TComponent {
+    using TComponent::TComponent;
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+      if (Operation == opRemove) Gone = AComponent;
+      TComponent::Notification(AComponent, Operation);
+    }
+    TComponent* Gone = nullptr;
+  };
+  Watcher watcher(nullptr);
+  auto owner = std::make_unique<TComponent>(nullptr);
+  auto* e = new TKelExpression(owner.get());
+  EXPECT_EQ(e->GetOwner(), owner.get());
+  ASSERT_EQ(owner->GetComponentCount(), 1);
+  EXPECT_EQ(owner->GetComponents(0), e);
+  EXPECT_EQ(e->ClassName(), u"TKelExpression");
+  e->SetText("1+2");
+  EXPECT_EQ(e->GetValue().AsDouble(), 3.0);
+  e->FreeNotification(&watcher);
+  owner.reset();
+  EXPECT_EQ(watcher.Gone, e);
+
+  TKelExpression alone(nullptr);
+  EXPECT_EQ(alone.GetOwner(), nullptr);
 }
 
 struct NumCase {

@@ -53,6 +53,9 @@ TEST(FormulaEvalTest, CellValuesReachTheFormula) {
       {"a date with its time", {{"A1", "2024-03-01 12:00:00"}}, "=A1-45352", "0.5", true},
       {"a time-like word stays a text", {{"A1", "18:00:00x"}}, "=A1&\"y\"", "18:00:00xy", false},
       {"three-part range", {{"A1", "1"}, {"B2", "2"}, {"C1", "4"}}, "=SUM(A1:B2:C1)", "7", true},
+      // A text in a range makes a text formula, whatever the function makes
+      // of it.
+      {"sum over a text", {{"A1", "1"}, {"A2", "2"}, {"A3", "x"}}, "=SUM(A1:A3)", "3", false},
   };
   for (const EvalCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -63,6 +66,20 @@ TEST(FormulaEvalTest, CellValuesReachTheFormula) {
     EXPECT_EQ(g.Cell("C5")->GetIsNumber(), c.Number);
     EXPECT_FALSE(g.HasError("C5"));
   }
+  // The same when the text comes after the formula, whether the flag or the
+  // value is asked first.
+  Sheet g;
+  g.Put("A1", "1");
+  g.Put("A2", "2");
+  g.Put("A3", "3");
+  g.Put("C5", "=SUM(A1:A3)");
+  ASSERT_TRUE(g.Cell("C5")->GetIsNumber());
+  g.Put("A3", "x");
+  EXPECT_FALSE(g.Cell("C5")->GetIsNumber());
+  EXPECT_EQ(g.Value("C5"), "3");
+  g.Put("A3", "3");
+  EXPECT_TRUE(g.Cell("C5")->GetIsNumber());
+  EXPECT_EQ(g.Value("C5"), "6");
 }
 
 TEST(FormulaEvalTest, AboveAndBelowFollowTheTitleAndFooterRows) {
