@@ -1,7 +1,8 @@
 // Cell blocks: "Cells", the source rectangle (Row1, Col1, Row2, Col2) and
-// one entry per cell (an i32 size and one cell record). A block is read and
-// checked whole before any cell takes it, so a damaged block raises and
-// leaves the grid as it was; nothing after the last entry is read.
+// one entry per cell (an i32 size and one cell record). A block is applied
+// entry by entry as it is read: one cut short or damaged raises, and the
+// cells before the damage keep what they took; nothing after the last entry
+// is read.
 //
 // The clipboard's blocks are tagged "Cell+" instead: there an entry of
 // negative size -N holds only the first N bytes of its record (signature
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -52,23 +52,6 @@ int64_t HeadSize(const uint8_t* P, int64_t Size) {
 
 [[noreturn]] void Damaged(const std::string& What) { throw EReadError("Cell block: " + What); }
 
-// One block as it came: its rectangle and, per cell, where its record lies
-// in Records (Size 0: the entry had no record): Size bytes at Offset, then
-// (for an entry that shares the rest of an earlier record) TailSize bytes
-// at TailOffset.
-struct TBlock {
-  int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
-  int64_t Rows = 0, Cols = 0;
-  std::vector<uint8_t> Records;
-  struct TEntry {
-    size_t Offset;
-    int32_t Size;
-    size_t TailOffset = 0;
-    int32_t TailSize = 0;
-  };
-  std::vector<TEntry> Entries;
-};
-
 // The records are read in the current version whatever a grid stream read
 // before left behind.
 struct TCurrentVersion {
@@ -77,86 +60,80 @@ struct TCurrentVersion {
   ~TCurrentVersion() { GridStreamVersion = Old; }
 };
 
-// Reads the rest of a block after its tag (Shared: "Cell+"). Every count
-// and size is held against the bytes that remain before anything is
-// allocated for it; a shared rest is referred to, never copied.
-void ReadBlock(TStream* Stream, TBlock& b, bool Shared) {
-  auto remaining = [&] { return Stream->GetSize() - Stream->GetPosition(); };
-  if (remaining() < 16) Damaged("the rectangle is cut short");
-  int32_t r[4];
-  Stream->ReadBuffer(r, 16);
-  b.Row1 = r[0];
-  b.Col1 = r[1];
-  b.Row2 = r[2];
-  b.Col2 = r[3];
-  b.Rows = int64_t{b.Row2} - b.Row1 + 1;
-  b.Cols = int64_t{b.Col2} - b.Col1 + 1;
-  if (b.Rows < 1 || b.Cols < 1)
-    Damaged("an empty rectangle (" + std::to_string(b.Row1) + "," + std::to_string(b.Col1) + ")-(" +
-            std::to_string(b.Row2) + "," + std::to_string(b.Col2) + ")");
-  // Every entry takes at least its 4-byte size (divided, since the product
-  // of two spans may not fit in 64 bits).
-  const int64_t most = remaining() / 4;
-  if (b.Rows > most || b.Cols > most / b.Rows)
-    Damaged(std::to_string(b.Rows) + " x " + std::to_string(b.Cols) + " cells announced, only " +
-            std::to_string(remaining()) + " bytes follow");
-  b.Entries.reserve(static_cast<size_t>(b.Rows * b.Cols));
-  // The rest of the last whole record after its head, if it has one.
-  size_t restAt = 0;
-  int64_t restSize = -1;
-  for (int64_t i = 0; i < b.Rows * b.Cols; ++i) {
-    if (remaining() < 4) Damaged("entry " + std::to_string(i) + " is cut short");
-    int32_t size;
-    Stream->ReadBuffer(&size, 4);
-    const bool head = Shared && size < 0;
-    if (!head && size <= 0) {
-      b.Entries.push_back({b.Records.size(), 0});
-      continue;
-    }
-    const int64_t n = head ? -int64_t{size} : size;
-    if (n > remaining() || n > std::numeric_limits<int32_t>::max())
-      Damaged("entry " + std::to_string(i) + " announces " + std::to_string(n) + " bytes, only " +
-              std::to_string(remaining()) + " follow");
-    const size_t at = b.Records.size();
-    b.Records.resize(at + static_cast<size_t>(n));
-    Stream->ReadBuffer(b.Records.data() + at, n);
-    const int64_t headSize = HeadSize(b.Records.data() + at, n);
-    if (!head) {
-      b.Entries.push_back({at, static_cast<int32_t>(n)});
-      restSize = headSize < 0 ? -1 : n - headSize;
-      restAt = at + static_cast<size_t>(std::max<int64_t>(headSize, 0));
-      continue;
-    }
-    if (headSize != n) Damaged("entry " + std::to_string(i) + " is not the start of a record");
-    if (restSize < 0) Damaged("entry " + std::to_string(i) + " shares the rest of no whole record");
-    b.Entries.push_back({at, static_cast<int32_t>(n), restAt, static_cast<int32_t>(restSize)});
+// Reads a block after its tag (Shared: "Cell+") entry by entry, as the
+// cells take it: a block cut short leaves the cells before the cut as they
+// were read. Every size is held against the bytes that remain before
+// anything is allocated for it.
+class TBlockReader {
+ public:
+  TBlockReader(TStream* Stream, bool Shared) : FStream(Stream), FShared(Shared) {}
+
+  // Reads the rectangle; false when fewer than 16 bytes of it remain.
+  bool Rectangle() {
+    if (Remaining() < 16) return false;
+    int32_t r[4];
+    FStream->ReadBuffer(r, 16);
+    // An empty rectangle (a last row or column before the first) has no
+    // entries.
+    Rows = std::max<int64_t>(int64_t{r[2]} - r[0] + 1, 0);
+    Cols = std::max<int64_t>(int64_t{r[3]} - r[1] + 1, 0);
+    return true;
   }
-}
 
-// A record of the block as a stream of its own, so a reader that stops
-// early never shifts the entries after it.
-void RecordStream(const TBlock& b, const TBlock::TEntry& e, TMemoryStream& m) {
-  m.SetSize(0);
-  m.WriteBuffer(b.Records.data() + e.Offset, e.Size);
-  if (e.TailSize > 0) m.WriteBuffer(b.Records.data() + e.TailOffset, e.TailSize);
-  m.SetPosition(0);
-}
-
-// Each record is read once into a scratch cell: a damaged one raises
-// before any cell of the grid has changed.
-void CheckRecords(const TBlock& b) {
-  TKelGrid scratch;
-  scratch.SetRows(1);
-  scratch.SetCols(1);
-  TMemoryStream m;
-  for (size_t i = 0; i < b.Entries.size(); ++i) {
-    if (b.Entries[i].Size <= 0) continue;
-    RecordStream(b, b.Entries[i], m);
-    try {
-      scratch.Cells(0, 0)->LoadFromStream(&m, false);
-    } catch (const Exception& e) {
-      Damaged("the record of entry " + std::to_string(i) + " is damaged: " + e.what());
+  // Reads the next entry: true with its record in M when it has one.
+  bool Next(TMemoryStream& M) {
+    const int64_t i = FIndex++;
+    if (Remaining() < 4) Damaged("entry " + std::to_string(i) + " is cut short");
+    int32_t size;
+    FStream->ReadBuffer(&size, 4);
+    const bool head = FShared && size < 0;
+    if (!head && size <= 0) return false;
+    const int64_t n = head ? -int64_t{size} : size;
+    if (n > Remaining())
+      Damaged("entry " + std::to_string(i) + " announces " + std::to_string(n) + " bytes, only " +
+              std::to_string(Remaining()) + " follow");
+    FRecord.resize(static_cast<size_t>(n));
+    FStream->ReadBuffer(FRecord.data(), n);
+    const int64_t headSize = HeadSize(FRecord.data(), n);
+    M.SetSize(0);
+    M.WriteBuffer(FRecord.data(), n);
+    if (!head) {
+      // The rest of this whole record after its head, which the shared
+      // entries after it end with.
+      FHasRest = headSize >= 0;
+      if (FHasRest) FRest.assign(FRecord.begin() + headSize, FRecord.end());
+    } else {
+      if (headSize != n) Damaged("entry " + std::to_string(i) + " is not the start of a record");
+      if (!FHasRest) Damaged("entry " + std::to_string(i) + " shares the rest of no whole record");
+      if (!FRest.empty()) M.WriteBuffer(FRest.data(), static_cast<int64_t>(FRest.size()));
     }
+    M.SetPosition(0);
+    return true;
+  }
+
+  // The index of the entry read last.
+  int64_t Last() const { return FIndex - 1; }
+
+  int64_t Rows = 0, Cols = 0;
+
+ private:
+  int64_t Remaining() const { return FStream->GetSize() - FStream->GetPosition(); }
+
+  TStream* FStream;
+  bool FShared;
+  int64_t FIndex = 0;
+  std::vector<uint8_t> FRecord, FRest;
+  bool FHasRest = false;
+};
+
+// Applies the record in M to Cell, naming the entry when it is damaged
+// (the record is parsed whole before the cell takes any of it).
+template <class TApply>
+void ApplyRecord(const TBlockReader& Reader, TApply Apply) {
+  try {
+    Apply();
+  } catch (const Exception& e) {
+    Damaged("the record of entry " + std::to_string(Reader.Last()) + " is damaged: " + e.what());
   }
 }
 
@@ -312,17 +289,15 @@ void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integ
   bool shared = false;
   if (!ReadTag(Stream, shared)) return;
   TCurrentVersion version;
-  TBlock b;
-  ReadBlock(Stream, b, shared);
-  CheckRecords(b);
-
+  TBlockReader b(Stream, shared);
   {
     TUpdateBatch batch(*this);
     TGridStreamIO::TStreamLoad loading(*this);
+    // A rectangle cut short applies nothing.
+    if (!b.Rectangle()) return;
     TMemoryStream m;
     int64_t destRow = DestRow;
     bool rowsStopped = false;
-    size_t entry = 0;
     for (int64_t i = 0; i < b.Rows; ++i, ++destRow) {
       if (IgnoreHidden && !rowsStopped && destRow < GetRows()) {
         destRow = GetNextVisibleRow(static_cast<Integer>(destRow));
@@ -331,18 +306,18 @@ void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integ
       }
       int64_t destCol = DestCol;
       bool colsStopped = rowsStopped;
-      for (int64_t j = 0; j < b.Cols; ++j, ++destCol, ++entry) {
+      for (int64_t j = 0; j < b.Cols; ++j, ++destCol) {
         if (IgnoreHidden && !colsStopped && destCol < GetCols() && destRow < GetRows()) {
           destCol = GetNextVisibleCol(static_cast<Integer>(destCol));
           const Integer col = static_cast<Integer>(destCol);
           if (!GetColVisible(col) || GetColWidth(col) <= 0) colsStopped = true;
         }
-        const TBlock::TEntry& e = b.Entries[entry];
-        if (colsStopped || e.Size <= 0 || destRow >= GetRows() || destCol >= GetCols()) continue;
+        // Every entry is read, also one that is dropped, so the entries
+        // after it stay aligned.
+        if (!b.Next(m) || colsStopped || destRow >= GetRows() || destCol >= GetCols()) continue;
         const Integer row = static_cast<Integer>(destRow), col = static_cast<Integer>(destCol);
         if (!FPasteReadOnly && InternalCellReadOnly(row, col)) continue;
-        RecordStream(b, e, m);
-        Cells(row, col)->LoadFromStream(&m, WithSize);
+        ApplyRecord(b, [&] { Cells(row, col)->LoadFromStream(&m, WithSize); });
       }
     }
   }
@@ -355,24 +330,21 @@ void TCustomKelGrid::LoadCellsFromStream_OnlyText(TStream* Stream, Integer DestR
   bool shared = false;
   if (!ReadTag(Stream, shared)) return;
   TCurrentVersion version;
-  TBlock b;
-  ReadBlock(Stream, b, shared);
-  CheckRecords(b);
+  TBlockReader b(Stream, shared);
   {
     TUpdateBatch batch(*this);
     TGridStreamIO::TStreamLoad loading(*this);
+    if (!b.Rectangle()) return;
     TMemoryStream m;
-    size_t entry = 0;
     for (int64_t i = 0; i < b.Rows; ++i)
-      for (int64_t j = 0; j < b.Cols; ++j, ++entry) {
+      for (int64_t j = 0; j < b.Cols; ++j) {
+        const bool record = b.Next(m);
         const int64_t row = DestRow + i, col = DestCol + j;
         if (row >= GetRows() || col >= GetCols()) continue;
         const Integer r = static_cast<Integer>(row), c = static_cast<Integer>(col);
         if (!FPasteReadOnly && InternalCellReadOnly(r, c)) continue;
         TCellInfo* cell = Cells(r, c);
-        if (b.Entries[entry].Size <= 0) continue;
-        RecordStream(b, b.Entries[entry], m);
-        cell->CopyTextFromStream(&m);
+        if (record) ApplyRecord(b, [&] { cell->CopyTextFromStream(&m); });
       }
   }
   if (FShowPagesLine) GetPages();

@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "grid/cellmodel/ClipboardRoutines.h"
@@ -178,44 +180,81 @@ TEST(CellBlock, ReadingStopsAfterTheLastEntry) {
   EXPECT_EQ(s.GetPosition(), static_cast<int64_t>(end));
 }
 
-TEST(CellBlockDamage, EveryCutAndBadCountRaisesAndChangesNothing) {
+// A block cut short or damaged raises where the damage lies: the cells of
+// the whole entries before it keep what they took, the others stay as they
+// were. A rectangle cut short, or an empty one, applies nothing and raises
+// nothing.
+TEST(CellBlockDamage, CellsBeforeTheDamageStayAndTheErrorIsRaised) {
   TKelGrid a;
   Source(a);
   const Bytes block = BlockOf(a, 1, 1, 2, 3);
-  TKelGrid b;
-  b.SetRows(4);
-  b.SetCols(4);
-  b.Cells(0, 0)->SetText(u"keep");
-  const Bytes before = Image(b);
+  // Where each entry starts, and the end.
+  std::vector<size_t> starts;
+  for (size_t at = 21; at < block.size(); at += 4 + static_cast<size_t>(I32At(block, at))) starts.push_back(at);
+  starts.push_back(block.size());
+  ASSERT_EQ(starts.size(), 7u);
+  const String texts[6] = {u"e", u"f", u"g", u"h", u"i", u"j"};
+  const auto fresh = [] {
+    auto g = std::make_unique<TKelGrid>();
+    g->SetRows(4);
+    g->SetCols(4);
+    for (Integer r = 0; r < 2; ++r)
+      for (Integer c = 0; c < 4; ++c) g->Cells(r, c)->SetText(u"keep");
+    return g;
+  };
+  // The texts of the first Applied entries came in, the rest were kept.
+  const auto expectApplied = [&](TKelGrid& b, size_t Applied, const std::string& Where) {
+    for (size_t k = 0; k < 6; ++k)
+      EXPECT_EQ(TextAt(b, static_cast<Integer>(k / 3), static_cast<Integer>(k % 3)), k < Applied ? texts[k] : u"keep")
+          << Where << ", entry " << k;
+  };
   for (size_t cut = 5; cut < block.size(); ++cut) {
-    Bytes part(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(cut));
-    EXPECT_THROW(LoadBlock(b, part, 0, 0), EReadError) << "cut at " << cut;
-    EXPECT_EQ(Image(b), before) << "cut at " << cut;
+    const auto b = fresh();
+    const Bytes part(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(cut));
+    const size_t whole = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), cut) - starts.begin()) - 1;
+    if (cut < 21) EXPECT_NO_THROW(LoadBlock(*b, part, 0, 0)) << "cut at " << cut;
+    else EXPECT_THROW(LoadBlock(*b, part, 0, 0), EReadError) << "cut at " << cut;
+    expectApplied(*b, cut < 21 ? 0 : whole, "cut at " + std::to_string(cut));
   }
+  // Counts and sizes: what raises, and how many entries were applied first.
   struct Case {
     size_t At;
     int32_t Value;
+    bool Raises;
+    size_t Applied;
   };
-  for (const Case& c : {Case{13, 0x7FFFFFFF}, Case{17, -5}, Case{5, -0x7FFFFFFF}, Case{13, 1000000},
-                        Case{21, 0x7FFFFFF0}, Case{21, 3}}) {
+  for (const Case& c : {Case{13, 0x7FFFFFFF, true, 6}, Case{17, -5, false, 0}, Case{5, -0x7FFFFFFF, true, 6},
+                        Case{13, 1000000, true, 6}, Case{21, 0x7FFFFFF0, true, 0}, Case{21, 3, true, 0},
+                        Case{starts[2], 0x7FFFFFF0, true, 2}}) {
+    const auto b = fresh();
     Bytes bad = block;
     std::memcpy(bad.data() + c.At, &c.Value, 4);
-    EXPECT_THROW(LoadBlock(b, bad, 0, 0), EReadError) << c.At << " = " << c.Value;
-    EXPECT_EQ(Image(b), before) << c.At << " = " << c.Value;
+    const std::string where = std::to_string(c.At) + " = " + std::to_string(c.Value);
+    if (c.Raises) EXPECT_THROW(LoadBlock(*b, bad, 0, 0), EReadError) << where;
+    else EXPECT_NO_THROW(LoadBlock(*b, bad, 0, 0)) << where;
+    expectApplied(*b, c.Applied, where);
   }
   // The widest rectangle there is: its cell count does not fit in 64 bits.
+  auto b = fresh();
   Bytes widest = block;
   for (size_t at : {5, 9}) std::memcpy(widest.data() + at, "\x00\x00\x00\x80", 4);
   for (size_t at : {13, 17}) std::memcpy(widest.data() + at, "\xff\xff\xff\x7f", 4);
-  EXPECT_THROW(LoadBlock(b, widest, 0, 0), EReadError);
-  // A damaged record in the last entry: the cells before it stay as they were.
-  // Its framing stays whole; a length inside the record runs past its end.
-  size_t last = 21;
-  for (size_t at = 21; at < block.size(); at += 4 + static_cast<size_t>(I32At(block, at))) last = at;
+  EXPECT_THROW(LoadBlock(*b, widest, 0, 0), EReadError);
+  // A damaged record in the last entry: its framing stays whole, a length
+  // inside the record runs past its end. The cell keeps what it had.
+  b = fresh();
   Bytes bad = block;
-  std::memset(bad.data() + last + 12, 0x7F, bad.size() - last - 12);
-  EXPECT_THROW(LoadBlock(b, bad, 0, 0), EReadError);
-  EXPECT_EQ(Image(b), before);
+  std::memset(bad.data() + starts[5] + 12, 0x7F, bad.size() - starts[5] - 12);
+  EXPECT_THROW(LoadBlock(*b, bad, 0, 0), EReadError);
+  expectApplied(*b, 5, "damaged last record");
+  // The text-only read takes the whole entries before a cut too.
+  b = fresh();
+  const Bytes cut(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(starts[2] + 6));
+  TMemoryStream s;
+  s.WriteBuffer(cut.data(), static_cast<int64_t>(cut.size()));
+  s.SetPosition(0);
+  EXPECT_THROW(b->LoadCellsFromStream_OnlyText(&s, 0, 0), EReadError);
+  expectApplied(*b, 2, "text only");
 }
 
 TEST(CellBlock, OnlyTextKeepsEveryOtherAttribute) {
@@ -339,22 +378,21 @@ TEST(CellBlockClipboard, ACopiedBlockSharesWhatRecordsHaveInCommon) {
   EXPECT_EQ(TextAt(b, 1, 2), TextAt(a, 2, 3));
 }
 
-// A damaged clipboard block raises and changes nothing: cut anywhere, an
-// entry that shares the rest of no whole record before it, one whose bytes
-// are not a record's signature and text. In a file block a negative size
+// A damaged clipboard block raises where the damage lies: cut anywhere
+// past its rectangle, an entry that shares the rest of no whole record
+// before it, one whose bytes are not a record's signature and text. In a file block a negative size
 // still means an entry without a record.
-TEST(CellBlockDamage, SharedEntriesAreCheckedBeforeAnyCellChanges) {
+TEST(CellBlockDamage, SharedEntriesRaiseWhereTheyAreDamaged) {
   TKelGrid a;
   const Bytes placed = CopiedSource(a);
   ASSERT_GT(placed.size(), 21u);
   TKelGrid b;
   b.SetRows(4);
   b.SetCols(4);
-  b.Cells(0, 0)->SetText(u"keep");
-  const Bytes before = Image(b);
   for (size_t cut = 5; cut < placed.size(); ++cut) {
     const Bytes part(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(cut));
-    EXPECT_THROW(LoadBlock(b, part, 0, 0), EReadError) << "cut at " << cut;
+    if (cut < 21) EXPECT_NO_THROW(LoadBlock(b, part, 0, 0)) << "cut at " << cut;
+    else EXPECT_THROW(LoadBlock(b, part, 0, 0), EReadError) << "cut at " << cut;
   }
   const size_t second = 21 + 4 + static_cast<size_t>(I32At(placed, 21));
   const int32_t shared = I32At(placed, second);
@@ -366,17 +404,27 @@ TEST(CellBlockDamage, SharedEntriesAreCheckedBeforeAnyCellChanges) {
   Bytes shorter = placed;
   const int32_t less = shared + 2;
   std::memcpy(shorter.data() + second, &less, 4);
-  for (const Bytes& bad : {first, shorter}) {
-    EXPECT_THROW(LoadBlock(b, bad, 0, 0), EReadError);
-    EXPECT_EQ(Image(b), before);
-  }
+  TKelGrid c;
+  c.SetRows(4);
+  c.SetCols(4);
+  c.Cells(0, 0)->SetText(u"keep");
+  const Bytes before = Image(c);
+  EXPECT_THROW(LoadBlock(c, first, 0, 0), EReadError);
+  EXPECT_EQ(Image(c), before);
+  // The whole first entry before the damaged second one is taken.
+  EXPECT_THROW(LoadBlock(c, shorter, 0, 0), EReadError);
+  EXPECT_EQ(TextAt(c, 0, 0), TextAt(a, 1, 1));
+  EXPECT_EQ(TextAt(c, 0, 1), u"");
   Bytes plain = BlockOf(a, 1, 1, 1, 2);
   plain.resize(21 + 4 + static_cast<size_t>(I32At(plain, 21)));
   const int32_t none = -8;
   plain.insert(plain.end(), reinterpret_cast<const uint8_t*>(&none), reinterpret_cast<const uint8_t*>(&none) + 4);
-  LoadBlock(b, plain, 0, 0);
-  EXPECT_EQ(TextAt(b, 0, 0), TextAt(a, 1, 1));
-  EXPECT_EQ(TextAt(b, 0, 1), u"");
+  TKelGrid d;
+  d.SetRows(4);
+  d.SetCols(4);
+  LoadBlock(d, plain, 0, 0);
+  EXPECT_EQ(TextAt(d, 0, 0), TextAt(a, 1, 1));
+  EXPECT_EQ(TextAt(d, 0, 1), u"");
 }
 
 // A copy (here a cut) replaces whatever the clipboard held with its three
