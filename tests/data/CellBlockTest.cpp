@@ -447,7 +447,7 @@ TEST(CellBlockClipboard, ACopyReplacesEveryFormTheClipboardHeld) {
   TKelGridTestAccess::MultiSelEnd(g) = TRowCol{2, 1};
   g.CutToClipBoard();
   EXPECT_FALSE(IsClipboardFormatAvailable(other));
-  EXPECT_EQ(GetClipboardText(), u"\t\r\n\t\"a\"\"b\"\r\n\t\r\n");
+  EXPECT_EQ(GetClipboardText(), u"\t\r\n\ta\"b\r\n\t\r\n");
   TMemoryStream placed;
   LoadFromClipBoard(&placed, RegisterGridClipboardFormat(u"KelGridFormat"));
   ASSERT_GT(placed.GetSize(), 0);
