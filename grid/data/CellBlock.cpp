@@ -2,15 +2,7 @@
 // one entry per cell (an i32 size and one cell record). A block is applied
 // entry by entry as it is read: one cut short or damaged raises, and the
 // cells before the damage keep what they took; nothing after the last entry
-// is read.
-//
-// The clipboard's blocks are tagged "Cell+" instead: there an entry of
-// negative size -N holds only the first N bytes of its record (signature
-// and text), and the rest of the record is that of the last whole record
-// before it. A block of a million cells that differ only in their texts
-// then takes a few megabytes instead of hundreds (a record is some 340
-// bytes), which is what a copy costs. Files keep the plain form, which
-// older readers know; readers that do not know "Cell+" find no block.
+// is read. Files and the clipboard hold the same form.
 #include "grid/data/CellBlock.h"
 
 #include <QByteArray>
@@ -35,21 +27,7 @@ namespace kelbox {
 namespace {
 
 constexpr char BlockTag[5] = {'C', 'e', 'l', 'l', 's'};
-constexpr char SharedTag[5] = {'C', 'e', 'l', 'l', '+'};
 constexpr int64_t HeaderSize = 21;
-// A record's signature and the size of its text.
-constexpr int32_t RecordHead = 8;
-
-// The size of the head of the record at P (signature and text) when it has
-// one within Size bytes, else -1.
-int64_t HeadSize(const uint8_t* P, int64_t Size) {
-  if (Size < RecordHead) return -1;
-  int32_t text;
-  std::memcpy(&text, P + 4, 4);
-  if (text < 0 || text > Size - RecordHead) return -1;
-  return RecordHead + int64_t{text};
-}
-
 [[noreturn]] void Damaged(const std::string& What) { throw EReadError("Cell block: " + What); }
 
 // The records are read in the current version whatever a grid stream read
@@ -60,13 +38,13 @@ struct TCurrentVersion {
   ~TCurrentVersion() { GridStreamVersion = Old; }
 };
 
-// Reads a block after its tag (Shared: "Cell+") entry by entry, as the
-// cells take it: a block cut short leaves the cells before the cut as they
-// were read. Every size is held against the bytes that remain before
-// anything is allocated for it.
+// Reads a block after its tag entry by entry, as the cells take it: a
+// block cut short leaves the cells before the cut as they were read. Every
+// size is held against the bytes that remain before anything is allocated
+// for it.
 class TBlockReader {
  public:
-  TBlockReader(TStream* Stream, bool Shared) : FStream(Stream), FShared(Shared) {}
+  explicit TBlockReader(TStream* Stream) : FStream(Stream) {}
 
   // Reads the rectangle; false when fewer than 16 bytes of it remain.
   bool Rectangle() {
@@ -86,27 +64,12 @@ class TBlockReader {
     if (Remaining() < 4) Damaged("entry " + std::to_string(i) + " is cut short");
     int32_t size;
     FStream->ReadBuffer(&size, 4);
-    const bool head = FShared && size < 0;
-    if (!head && size <= 0) return false;
-    const int64_t n = head ? -int64_t{size} : size;
-    if (n > Remaining())
-      Damaged("entry " + std::to_string(i) + " announces " + std::to_string(n) + " bytes, only " +
+    if (size <= 0) return false;
+    if (size > Remaining())
+      Damaged("entry " + std::to_string(i) + " announces " + std::to_string(size) + " bytes, only " +
               std::to_string(Remaining()) + " follow");
-    FRecord.resize(static_cast<size_t>(n));
-    FStream->ReadBuffer(FRecord.data(), n);
-    const int64_t headSize = HeadSize(FRecord.data(), n);
-    M.SetSize(0);
-    M.WriteBuffer(FRecord.data(), n);
-    if (!head) {
-      // The rest of this whole record after its head, which the shared
-      // entries after it end with.
-      FHasRest = headSize >= 0;
-      if (FHasRest) FRest.assign(FRecord.begin() + headSize, FRecord.end());
-    } else {
-      if (headSize != n) Damaged("entry " + std::to_string(i) + " is not the start of a record");
-      if (!FHasRest) Damaged("entry " + std::to_string(i) + " shares the rest of no whole record");
-      if (!FRest.empty()) M.WriteBuffer(FRest.data(), static_cast<int64_t>(FRest.size()));
-    }
+    M.SetSize(size);
+    FStream->ReadBuffer(M.Memory(), size);
     M.SetPosition(0);
     return true;
   }
@@ -120,10 +83,7 @@ class TBlockReader {
   int64_t Remaining() const { return FStream->GetSize() - FStream->GetPosition(); }
 
   TStream* FStream;
-  bool FShared;
   int64_t FIndex = 0;
-  std::vector<uint8_t> FRecord, FRest;
-  bool FHasRest = false;
 };
 
 // Applies the record in M to Cell, naming the entry when it is damaged
@@ -138,13 +98,11 @@ void ApplyRecord(const TBlockReader& Reader, TApply Apply) {
 }
 
 // Reads the tag; false when the stream holds no block (nothing happens).
-// Shared tells a block whose entries may share the rest of a record.
-bool ReadTag(TStream* Stream, bool& Shared) {
+bool ReadTag(TStream* Stream) {
   if (Stream->GetSize() == 0 || Stream->GetSize() - Stream->GetPosition() < 5) return false;
   char tag[5];
   Stream->ReadBuffer(tag, 5);
-  Shared = std::memcmp(tag, SharedTag, 5) == 0;
-  return Shared || std::memcmp(tag, BlockTag, 5) == 0;
+  return std::memcmp(tag, BlockTag, 5) == 0;
 }
 
 }  // namespace
@@ -164,11 +122,6 @@ const uint8_t* End(const QByteArray& Out) { return reinterpret_cast<const uint8_
 size_t Capacity(const std::vector<uint8_t>& Out) { return Out.capacity(); }
 size_t Capacity(const QByteArray& Out) { return static_cast<size_t>(Out.capacity()); }
 
-// The clipboard's block (a byte array) shares the rest of records; a
-// file's (a vector) keeps every record whole.
-template <class TBytes>
-constexpr bool Shares = std::is_same_v<TBytes, QByteArray>;
-
 // Replaces Out by the header of a block of Cells entries, with room for
 // the usual entry up front: a block grown by doubling would be copied and
 // its fresh pages touched again at every step (pages reserved but never
@@ -177,14 +130,12 @@ template <class TBytes>
 TBytes& StartBlock(TBytes& Out, Integer Row, Integer Col, Integer RowLen, Integer ColLen) {
   Out.clear();
   const int64_t cells = int64_t{RowLen} * ColLen;
-  // An entry that shares the rest of a record holds its text and 12 bytes.
-  const int64_t perCell = Shares<TBytes> ? 32 : 512;
-  Out.reserve(static_cast<size_t>(HeaderSize + std::min<int64_t>(cells, int64_t{1} << 22) * perCell));
+  Out.reserve(static_cast<size_t>(HeaderSize + std::min<int64_t>(cells, int64_t{1} << 22) * 512));
   AdviseHugePages(Bytes(Out), Capacity(Out));
   uint8_t head[HeaderSize];
   const int32_t rect[4] = {Row, Col, static_cast<int32_t>(int64_t{Row} + RowLen - 1),
                            static_cast<int32_t>(int64_t{Col} + ColLen - 1)};
-  std::memcpy(head, Shares<TBytes> ? SharedTag : BlockTag, 5);
+  std::memcpy(head, BlockTag, 5);
   std::memcpy(head + 5, rect, 16);
   Append(Out, head, HeaderSize);
   return Out;
@@ -234,23 +185,7 @@ TCellBlockWriter::TCellBlockWriter(QByteArray& Out, Integer Row, Integer Col, In
     : FOut(StartBlock(Out, Row, Col, RowLen, ColLen)), FPages(Bytes(Out), Capacity(Out)) {}
 
 void TCellBlockWriter::Add(TCellInfo& Cell, const String* Text) {
-  const qsizetype at = FOut.size();
   AddEntry(FOut, Cell, Text);
-  // A record that ends as the last whole one does keeps only its head; the
-  // next entry is then written over the rest, which stays in the cache.
-  uint8_t* entry = Bytes(FOut) + at;
-  const int64_t size = FOut.size() - at - 4, head = HeadSize(entry + 4, size);
-  if (head < 0) {
-    FRestAt = -1;
-  } else if (FRestAt >= 0 && size - head == FRestSize &&
-             std::memcmp(Bytes(FOut) + FRestAt, entry + 4 + head, static_cast<size_t>(FRestSize)) == 0) {
-    const auto shortSize = static_cast<int32_t>(-head);
-    std::memcpy(entry, &shortSize, 4);
-    FOut.resize(at + 4 + head);
-  } else {
-    FRestAt = at + 4 + head;
-    FRestSize = size - head;
-  }
   FPages.Reached(End(FOut));
 }
 
@@ -286,10 +221,9 @@ void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integ
   if (DestRow < 0 || DestRow >= GetRows() || DestCol < 0 || DestCol >= GetCols() || Stream->GetSize() == 0) return;
   HideCustomCopyPanel();
   if (FEditors.EditorMode()) HideEditor();
-  bool shared = false;
-  if (!ReadTag(Stream, shared)) return;
+  if (!ReadTag(Stream)) return;
   TCurrentVersion version;
-  TBlockReader b(Stream, shared);
+  TBlockReader b(Stream);
   {
     TUpdateBatch batch(*this);
     TGridStreamIO::TStreamLoad loading(*this);
@@ -327,10 +261,9 @@ void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integ
 void TCustomKelGrid::LoadCellsFromStream_OnlyText(TStream* Stream, Integer DestRow, Integer DestCol) {
   if (DestRow < 0 || DestRow >= GetRows() || DestCol < 0 || DestCol >= GetCols() || Stream->GetSize() == 0) return;
   if (FEditors.EditorMode()) HideEditor();
-  bool shared = false;
-  if (!ReadTag(Stream, shared)) return;
+  if (!ReadTag(Stream)) return;
   TCurrentVersion version;
-  TBlockReader b(Stream, shared);
+  TBlockReader b(Stream);
   {
     TUpdateBatch batch(*this);
     TGridStreamIO::TStreamLoad loading(*this);

@@ -339,92 +339,22 @@ Bytes CopiedSource(TKelGrid& g) {
   return PlacedBlock();
 }
 
-// A block read back into a fresh grid and saved as a file block: what its
-// records hold, whichever form it came in.
-Bytes AsFileBlock(const Bytes& Block, Integer Rows, Integer Cols) {
-  TKelGrid g;
-  g.SetRows(Rows);
-  g.SetCols(Cols);
-  LoadBlock(g, Block, 0, 0);
-  return BlockOf(g, 0, 0, Rows, Cols);
-}
-
-// The clipboard's block keeps only the signature and text of a record that
-// ends as the last whole one did, and reads back into the same cells as
-// the file's block of the same area; the text-only read takes it too.
-TEST(CellBlockClipboard, ACopiedBlockSharesWhatRecordsHaveInCommon) {
+// The clipboard's block is the block a save writes, byte for byte: the
+// header "Cells", the rectangle and every record whole. One tagged
+// otherwise is no block.
+TEST(CellBlockClipboard, ACopiedBlockIsTheSavedBlock) {
   TKelGrid a;
   const Bytes placed = CopiedSource(a), file = BlockOf(a, 1, 1, 2, 3);
   ASSERT_GT(placed.size(), 21u);
-  EXPECT_EQ(std::memcmp(placed.data(), "Cell+", 5), 0);
-  EXPECT_EQ(std::memcmp(placed.data() + 5, file.data() + 5, 16), 0);
-  EXPECT_LT(placed.size(), file.size());
-  // The coloured cell, last, differs from the one before it after its text.
-  std::vector<int32_t> sizes;
-  for (size_t at = 21; at + 4 <= placed.size(); at += 4 + static_cast<size_t>(std::abs(I32At(placed, at))))
-    sizes.push_back(I32At(placed, at));
-  ASSERT_EQ(sizes.size(), 6u);
-  EXPECT_GT(sizes[0], 0);
-  EXPECT_LT(sizes[1], 0);
-  EXPECT_GT(sizes[5], 0);
-  EXPECT_EQ(AsFileBlock(placed, 2, 3), AsFileBlock(file, 2, 3));
+  EXPECT_EQ(placed, file);
+  Bytes other = file;
+  other[4] = '+';
   TKelGrid b;
   b.SetRows(2);
   b.SetCols(3);
-  TMemoryStream s;
-  s.WriteBuffer(placed.data(), static_cast<int64_t>(placed.size()));
-  s.SetPosition(0);
-  b.LoadCellsFromStream_OnlyText(&s, 0, 0);
-  EXPECT_EQ(TextAt(b, 1, 2), TextAt(a, 2, 3));
-}
-
-// A damaged clipboard block raises where the damage lies: cut anywhere
-// past its rectangle, an entry that shares the rest of no whole record
-// before it, one whose bytes are not a record's signature and text. In a file block a negative size
-// still means an entry without a record.
-TEST(CellBlockDamage, SharedEntriesRaiseWhereTheyAreDamaged) {
-  TKelGrid a;
-  const Bytes placed = CopiedSource(a);
-  ASSERT_GT(placed.size(), 21u);
-  TKelGrid b;
-  b.SetRows(4);
-  b.SetCols(4);
-  for (size_t cut = 5; cut < placed.size(); ++cut) {
-    const Bytes part(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(cut));
-    if (cut < 21) EXPECT_NO_THROW(LoadBlock(b, part, 0, 0)) << "cut at " << cut;
-    else EXPECT_THROW(LoadBlock(b, part, 0, 0), EReadError) << "cut at " << cut;
-  }
-  const size_t second = 21 + 4 + static_cast<size_t>(I32At(placed, 21));
-  const int32_t shared = I32At(placed, second);
-  ASSERT_LT(shared, 0);
-  // The first entry as the head of the second, sharing with nothing.
-  Bytes first = placed;
-  first.erase(first.begin() + 21, first.begin() + static_cast<std::ptrdiff_t>(second));
-  // A head announced two bytes shorter than its text.
-  Bytes shorter = placed;
-  const int32_t less = shared + 2;
-  std::memcpy(shorter.data() + second, &less, 4);
-  TKelGrid c;
-  c.SetRows(4);
-  c.SetCols(4);
-  c.Cells(0, 0)->SetText(u"keep");
-  const Bytes before = Image(c);
-  EXPECT_THROW(LoadBlock(c, first, 0, 0), EReadError);
-  EXPECT_EQ(Image(c), before);
-  // The whole first entry before the damaged second one is taken.
-  EXPECT_THROW(LoadBlock(c, shorter, 0, 0), EReadError);
-  EXPECT_EQ(TextAt(c, 0, 0), TextAt(a, 1, 1));
-  EXPECT_EQ(TextAt(c, 0, 1), u"");
-  Bytes plain = BlockOf(a, 1, 1, 1, 2);
-  plain.resize(21 + 4 + static_cast<size_t>(I32At(plain, 21)));
-  const int32_t none = -8;
-  plain.insert(plain.end(), reinterpret_cast<const uint8_t*>(&none), reinterpret_cast<const uint8_t*>(&none) + 4);
-  TKelGrid d;
-  d.SetRows(4);
-  d.SetCols(4);
-  LoadBlock(d, plain, 0, 0);
-  EXPECT_EQ(TextAt(d, 0, 0), TextAt(a, 1, 1));
-  EXPECT_EQ(TextAt(d, 0, 1), u"");
+  const Bytes before = Image(b);
+  LoadBlock(b, other, 0, 0);
+  EXPECT_EQ(Image(b), before);
 }
 
 // A copy (here a cut) replaces whatever the clipboard held with its three
@@ -452,7 +382,7 @@ TEST(CellBlockClipboard, ACopyReplacesEveryFormTheClipboardHeld) {
   LoadFromClipBoard(&placed, RegisterGridClipboardFormat(u"KelGridFormat"));
   ASSERT_GT(placed.GetSize(), 0);
   EXPECT_EQ(placed.Memory()[placed.GetSize() - 1], 1);
-  EXPECT_EQ(AsFileBlock(PlacedBlock(), 3, 2), AsFileBlock(BlockOf(g, 0, 0, 3, 2), 3, 2));
+  EXPECT_EQ(PlacedBlock(), BlockOf(g, 0, 0, 3, 2));
 }
 
 }  // namespace KELBOX_UNITY_ID
