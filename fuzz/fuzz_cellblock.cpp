@@ -1,6 +1,8 @@
-// Any bytes read as a cell block: the cells take the block or an exception
-// leaves the grid as it was, never a crash, a read outside the input or an
-// allocation of a size the input cannot justify.
+// Any bytes read as a cell block: the cells take the block, or an exception
+// stops it where it is damaged and the cells before keep what they took;
+// the grid stays whole (its size as it was, and it saves), never a crash,
+// a read outside the input or an allocation of a size the input cannot
+// justify.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,7 +39,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   TKelGrid* g = Grid();
-  const std::vector<uint8_t> before = fuzz::GridImage(g);
   // The first byte picks the reader and the destination.
   const uint8_t mode = data[0];
   TMemoryStream s;
@@ -47,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mode & 1) g->LoadCellsFromStream_OnlyText(&s, (mode >> 1) & 3, (mode >> 3) & 3);
     else g->LoadCellsFromStream(&s, (mode >> 1) & 3, (mode >> 3) & 3, (mode & 0x20) != 0, (mode & 0x40) != 0);
   } catch (const Exception&) {
-    // A rejected block leaves the grid as it was.
-    if (fuzz::GridImage(g) != before) std::abort();
+    // A block stopped half way leaves a whole grid of its size: it saves.
+    if (g->GetRows() != 4 || g->GetCols() != 4) std::abort();
+    fuzz::GridImage(g);
   }
   return 0;
 }

@@ -1,22 +1,14 @@
 // Cell blocks: "Cells", the source rectangle (Row1, Col1, Row2, Col2) and
-// one entry per cell (an i32 size and one cell record). A block is read and
-// checked whole before any cell takes it, so a damaged block raises and
-// leaves the grid as it was; nothing after the last entry is read.
-//
-// The clipboard's blocks are tagged "Cell+" instead: there an entry of
-// negative size -N holds only the first N bytes of its record (signature
-// and text), and the rest of the record is that of the last whole record
-// before it. A block of a million cells that differ only in their texts
-// then takes a few megabytes instead of hundreds (a record is some 340
-// bytes), which is what a copy costs. Files keep the plain form, which
-// older readers know; readers that do not know "Cell+" find no block.
+// one entry per cell (an i32 size and one cell record). A block is applied
+// entry by entry as it is read: one cut short or damaged raises, and the
+// cells before the damage keep what they took; nothing after the last entry
+// is read. Files and the clipboard hold the same form.
 #include "grid/data/CellBlock.h"
 
 #include <QByteArray>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -35,39 +27,8 @@ namespace kelbox {
 namespace {
 
 constexpr char BlockTag[5] = {'C', 'e', 'l', 'l', 's'};
-constexpr char SharedTag[5] = {'C', 'e', 'l', 'l', '+'};
 constexpr int64_t HeaderSize = 21;
-// A record's signature and the size of its text.
-constexpr int32_t RecordHead = 8;
-
-// The size of the head of the record at P (signature and text) when it has
-// one within Size bytes, else -1.
-int64_t HeadSize(const uint8_t* P, int64_t Size) {
-  if (Size < RecordHead) return -1;
-  int32_t text;
-  std::memcpy(&text, P + 4, 4);
-  if (text < 0 || text > Size - RecordHead) return -1;
-  return RecordHead + int64_t{text};
-}
-
 [[noreturn]] void Damaged(const std::string& What) { throw EReadError("Cell block: " + What); }
-
-// One block as it came: its rectangle and, per cell, where its record lies
-// in Records (Size 0: the entry had no record): Size bytes at Offset, then
-// (for an entry that shares the rest of an earlier record) TailSize bytes
-// at TailOffset.
-struct TBlock {
-  int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
-  int64_t Rows = 0, Cols = 0;
-  std::vector<uint8_t> Records;
-  struct TEntry {
-    size_t Offset;
-    int32_t Size;
-    size_t TailOffset = 0;
-    int32_t TailSize = 0;
-  };
-  std::vector<TEntry> Entries;
-};
 
 // The records are read in the current version whatever a grid stream read
 // before left behind.
@@ -77,97 +38,71 @@ struct TCurrentVersion {
   ~TCurrentVersion() { GridStreamVersion = Old; }
 };
 
-// Reads the rest of a block after its tag (Shared: "Cell+"). Every count
-// and size is held against the bytes that remain before anything is
-// allocated for it; a shared rest is referred to, never copied.
-void ReadBlock(TStream* Stream, TBlock& b, bool Shared) {
-  auto remaining = [&] { return Stream->GetSize() - Stream->GetPosition(); };
-  if (remaining() < 16) Damaged("the rectangle is cut short");
-  int32_t r[4];
-  Stream->ReadBuffer(r, 16);
-  b.Row1 = r[0];
-  b.Col1 = r[1];
-  b.Row2 = r[2];
-  b.Col2 = r[3];
-  b.Rows = int64_t{b.Row2} - b.Row1 + 1;
-  b.Cols = int64_t{b.Col2} - b.Col1 + 1;
-  if (b.Rows < 1 || b.Cols < 1)
-    Damaged("an empty rectangle (" + std::to_string(b.Row1) + "," + std::to_string(b.Col1) + ")-(" +
-            std::to_string(b.Row2) + "," + std::to_string(b.Col2) + ")");
-  // Every entry takes at least its 4-byte size (divided, since the product
-  // of two spans may not fit in 64 bits).
-  const int64_t most = remaining() / 4;
-  if (b.Rows > most || b.Cols > most / b.Rows)
-    Damaged(std::to_string(b.Rows) + " x " + std::to_string(b.Cols) + " cells announced, only " +
-            std::to_string(remaining()) + " bytes follow");
-  b.Entries.reserve(static_cast<size_t>(b.Rows * b.Cols));
-  // The rest of the last whole record after its head, if it has one.
-  size_t restAt = 0;
-  int64_t restSize = -1;
-  for (int64_t i = 0; i < b.Rows * b.Cols; ++i) {
-    if (remaining() < 4) Damaged("entry " + std::to_string(i) + " is cut short");
-    int32_t size;
-    Stream->ReadBuffer(&size, 4);
-    const bool head = Shared && size < 0;
-    if (!head && size <= 0) {
-      b.Entries.push_back({b.Records.size(), 0});
-      continue;
-    }
-    const int64_t n = head ? -int64_t{size} : size;
-    if (n > remaining() || n > std::numeric_limits<int32_t>::max())
-      Damaged("entry " + std::to_string(i) + " announces " + std::to_string(n) + " bytes, only " +
-              std::to_string(remaining()) + " follow");
-    const size_t at = b.Records.size();
-    b.Records.resize(at + static_cast<size_t>(n));
-    Stream->ReadBuffer(b.Records.data() + at, n);
-    const int64_t headSize = HeadSize(b.Records.data() + at, n);
-    if (!head) {
-      b.Entries.push_back({at, static_cast<int32_t>(n)});
-      restSize = headSize < 0 ? -1 : n - headSize;
-      restAt = at + static_cast<size_t>(std::max<int64_t>(headSize, 0));
-      continue;
-    }
-    if (headSize != n) Damaged("entry " + std::to_string(i) + " is not the start of a record");
-    if (restSize < 0) Damaged("entry " + std::to_string(i) + " shares the rest of no whole record");
-    b.Entries.push_back({at, static_cast<int32_t>(n), restAt, static_cast<int32_t>(restSize)});
+// Reads a block after its tag entry by entry, as the cells take it: a
+// block cut short leaves the cells before the cut as they were read. Every
+// size is held against the bytes that remain before anything is allocated
+// for it.
+class TBlockReader {
+ public:
+  explicit TBlockReader(TStream* Stream) : FStream(Stream) {}
+
+  // Reads the rectangle; false when fewer than 16 bytes of it remain.
+  bool Rectangle() {
+    if (Remaining() < 16) return false;
+    int32_t r[4];
+    FStream->ReadBuffer(r, 16);
+    // An empty rectangle (a last row or column before the first) has no
+    // entries.
+    Rows = std::max<int64_t>(int64_t{r[2]} - r[0] + 1, 0);
+    Cols = std::max<int64_t>(int64_t{r[3]} - r[1] + 1, 0);
+    return true;
   }
-}
 
-// A record of the block as a stream of its own, so a reader that stops
-// early never shifts the entries after it.
-void RecordStream(const TBlock& b, const TBlock::TEntry& e, TMemoryStream& m) {
-  m.SetSize(0);
-  m.WriteBuffer(b.Records.data() + e.Offset, e.Size);
-  if (e.TailSize > 0) m.WriteBuffer(b.Records.data() + e.TailOffset, e.TailSize);
-  m.SetPosition(0);
-}
+  // Reads the next entry: true with its record in M when it has one.
+  bool Next(TMemoryStream& M) {
+    const int64_t i = FIndex++;
+    if (Remaining() < 4) Damaged("entry " + std::to_string(i) + " is cut short");
+    int32_t size;
+    FStream->ReadBuffer(&size, 4);
+    if (size <= 0) return false;
+    if (size > Remaining())
+      Damaged("entry " + std::to_string(i) + " announces " + std::to_string(size) + " bytes, only " +
+              std::to_string(Remaining()) + " follow");
+    M.SetSize(size);
+    FStream->ReadBuffer(M.Memory(), size);
+    M.SetPosition(0);
+    return true;
+  }
 
-// Each record is read once into a scratch cell: a damaged one raises
-// before any cell of the grid has changed.
-void CheckRecords(const TBlock& b) {
-  TKelGrid scratch;
-  scratch.SetRows(1);
-  scratch.SetCols(1);
-  TMemoryStream m;
-  for (size_t i = 0; i < b.Entries.size(); ++i) {
-    if (b.Entries[i].Size <= 0) continue;
-    RecordStream(b, b.Entries[i], m);
-    try {
-      scratch.Cells(0, 0)->LoadFromStream(&m, false);
-    } catch (const Exception& e) {
-      Damaged("the record of entry " + std::to_string(i) + " is damaged: " + e.what());
-    }
+  // The index of the entry read last.
+  int64_t Last() const { return FIndex - 1; }
+
+  int64_t Rows = 0, Cols = 0;
+
+ private:
+  int64_t Remaining() const { return FStream->GetSize() - FStream->GetPosition(); }
+
+  TStream* FStream;
+  int64_t FIndex = 0;
+};
+
+// Applies the record in M to Cell, naming the entry when it is damaged
+// (the record is parsed whole before the cell takes any of it).
+template <class TApply>
+void ApplyRecord(const TBlockReader& Reader, TApply Apply) {
+  try {
+    Apply();
+  } catch (const Exception& e) {
+    Damaged("the record of entry " + std::to_string(Reader.Last()) + " is damaged: " + e.what());
   }
 }
 
 // Reads the tag; false when the stream holds no block (nothing happens).
-// Shared tells a block whose entries may share the rest of a record.
-bool ReadTag(TStream* Stream, bool& Shared) {
+bool ReadTag(TStream* Stream) {
   if (Stream->GetSize() == 0 || Stream->GetSize() - Stream->GetPosition() < 5) return false;
   char tag[5];
   Stream->ReadBuffer(tag, 5);
-  Shared = std::memcmp(tag, SharedTag, 5) == 0;
-  return Shared || std::memcmp(tag, BlockTag, 5) == 0;
+  return std::memcmp(tag, BlockTag, 5) == 0;
 }
 
 }  // namespace
@@ -187,11 +122,6 @@ const uint8_t* End(const QByteArray& Out) { return reinterpret_cast<const uint8_
 size_t Capacity(const std::vector<uint8_t>& Out) { return Out.capacity(); }
 size_t Capacity(const QByteArray& Out) { return static_cast<size_t>(Out.capacity()); }
 
-// The clipboard's block (a byte array) shares the rest of records; a
-// file's (a vector) keeps every record whole.
-template <class TBytes>
-constexpr bool Shares = std::is_same_v<TBytes, QByteArray>;
-
 // Replaces Out by the header of a block of Cells entries, with room for
 // the usual entry up front: a block grown by doubling would be copied and
 // its fresh pages touched again at every step (pages reserved but never
@@ -200,14 +130,12 @@ template <class TBytes>
 TBytes& StartBlock(TBytes& Out, Integer Row, Integer Col, Integer RowLen, Integer ColLen) {
   Out.clear();
   const int64_t cells = int64_t{RowLen} * ColLen;
-  // An entry that shares the rest of a record holds its text and 12 bytes.
-  const int64_t perCell = Shares<TBytes> ? 32 : 512;
-  Out.reserve(static_cast<size_t>(HeaderSize + std::min<int64_t>(cells, int64_t{1} << 22) * perCell));
+  Out.reserve(static_cast<size_t>(HeaderSize + std::min<int64_t>(cells, int64_t{1} << 22) * 512));
   AdviseHugePages(Bytes(Out), Capacity(Out));
   uint8_t head[HeaderSize];
   const int32_t rect[4] = {Row, Col, static_cast<int32_t>(int64_t{Row} + RowLen - 1),
                            static_cast<int32_t>(int64_t{Col} + ColLen - 1)};
-  std::memcpy(head, Shares<TBytes> ? SharedTag : BlockTag, 5);
+  std::memcpy(head, BlockTag, 5);
   std::memcpy(head + 5, rect, 16);
   Append(Out, head, HeaderSize);
   return Out;
@@ -257,23 +185,7 @@ TCellBlockWriter::TCellBlockWriter(QByteArray& Out, Integer Row, Integer Col, In
     : FOut(StartBlock(Out, Row, Col, RowLen, ColLen)), FPages(Bytes(Out), Capacity(Out)) {}
 
 void TCellBlockWriter::Add(TCellInfo& Cell, const String* Text) {
-  const qsizetype at = FOut.size();
   AddEntry(FOut, Cell, Text);
-  // A record that ends as the last whole one does keeps only its head; the
-  // next entry is then written over the rest, which stays in the cache.
-  uint8_t* entry = Bytes(FOut) + at;
-  const int64_t size = FOut.size() - at - 4, head = HeadSize(entry + 4, size);
-  if (head < 0) {
-    FRestAt = -1;
-  } else if (FRestAt >= 0 && size - head == FRestSize &&
-             std::memcmp(Bytes(FOut) + FRestAt, entry + 4 + head, static_cast<size_t>(FRestSize)) == 0) {
-    const auto shortSize = static_cast<int32_t>(-head);
-    std::memcpy(entry, &shortSize, 4);
-    FOut.resize(at + 4 + head);
-  } else {
-    FRestAt = at + 4 + head;
-    FRestSize = size - head;
-  }
   FPages.Reached(End(FOut));
 }
 
@@ -309,20 +221,17 @@ void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integ
   if (DestRow < 0 || DestRow >= GetRows() || DestCol < 0 || DestCol >= GetCols() || Stream->GetSize() == 0) return;
   HideCustomCopyPanel();
   if (FEditors.EditorMode()) HideEditor();
-  bool shared = false;
-  if (!ReadTag(Stream, shared)) return;
+  if (!ReadTag(Stream)) return;
   TCurrentVersion version;
-  TBlock b;
-  ReadBlock(Stream, b, shared);
-  CheckRecords(b);
-
+  TBlockReader b(Stream);
   {
     TUpdateBatch batch(*this);
     TGridStreamIO::TStreamLoad loading(*this);
+    // A rectangle cut short applies nothing.
+    if (!b.Rectangle()) return;
     TMemoryStream m;
     int64_t destRow = DestRow;
     bool rowsStopped = false;
-    size_t entry = 0;
     for (int64_t i = 0; i < b.Rows; ++i, ++destRow) {
       if (IgnoreHidden && !rowsStopped && destRow < GetRows()) {
         destRow = GetNextVisibleRow(static_cast<Integer>(destRow));
@@ -331,18 +240,18 @@ void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integ
       }
       int64_t destCol = DestCol;
       bool colsStopped = rowsStopped;
-      for (int64_t j = 0; j < b.Cols; ++j, ++destCol, ++entry) {
+      for (int64_t j = 0; j < b.Cols; ++j, ++destCol) {
         if (IgnoreHidden && !colsStopped && destCol < GetCols() && destRow < GetRows()) {
           destCol = GetNextVisibleCol(static_cast<Integer>(destCol));
           const Integer col = static_cast<Integer>(destCol);
           if (!GetColVisible(col) || GetColWidth(col) <= 0) colsStopped = true;
         }
-        const TBlock::TEntry& e = b.Entries[entry];
-        if (colsStopped || e.Size <= 0 || destRow >= GetRows() || destCol >= GetCols()) continue;
+        // Every entry is read, also one that is dropped, so the entries
+        // after it stay aligned.
+        if (!b.Next(m) || colsStopped || destRow >= GetRows() || destCol >= GetCols()) continue;
         const Integer row = static_cast<Integer>(destRow), col = static_cast<Integer>(destCol);
         if (!FPasteReadOnly && InternalCellReadOnly(row, col)) continue;
-        RecordStream(b, e, m);
-        Cells(row, col)->LoadFromStream(&m, WithSize);
+        ApplyRecord(b, [&] { Cells(row, col)->LoadFromStream(&m, WithSize); });
       }
     }
   }
@@ -352,27 +261,23 @@ void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integ
 void TCustomKelGrid::LoadCellsFromStream_OnlyText(TStream* Stream, Integer DestRow, Integer DestCol) {
   if (DestRow < 0 || DestRow >= GetRows() || DestCol < 0 || DestCol >= GetCols() || Stream->GetSize() == 0) return;
   if (FEditors.EditorMode()) HideEditor();
-  bool shared = false;
-  if (!ReadTag(Stream, shared)) return;
+  if (!ReadTag(Stream)) return;
   TCurrentVersion version;
-  TBlock b;
-  ReadBlock(Stream, b, shared);
-  CheckRecords(b);
+  TBlockReader b(Stream);
   {
     TUpdateBatch batch(*this);
     TGridStreamIO::TStreamLoad loading(*this);
+    if (!b.Rectangle()) return;
     TMemoryStream m;
-    size_t entry = 0;
     for (int64_t i = 0; i < b.Rows; ++i)
-      for (int64_t j = 0; j < b.Cols; ++j, ++entry) {
+      for (int64_t j = 0; j < b.Cols; ++j) {
+        const bool record = b.Next(m);
         const int64_t row = DestRow + i, col = DestCol + j;
         if (row >= GetRows() || col >= GetCols()) continue;
         const Integer r = static_cast<Integer>(row), c = static_cast<Integer>(col);
         if (!FPasteReadOnly && InternalCellReadOnly(r, c)) continue;
         TCellInfo* cell = Cells(r, c);
-        if (b.Entries[entry].Size <= 0) continue;
-        RecordStream(b, b.Entries[entry], m);
-        cell->CopyTextFromStream(&m);
+        if (record) ApplyRecord(b, [&] { cell->CopyTextFromStream(&m); });
       }
   }
   if (FShowPagesLine) GetPages();

@@ -21,10 +21,9 @@ bool CellBlockBytes(TCustomKelGrid& Grid, Integer Row, Integer Col, Integer RowL
                     std::vector<uint8_t>& Out);
 
 // The same block for the clipboard, into a byte array handed on to Qt
-// whole, where an entry whose record ends as the last whole one before it
-// holds only its signature and text. Built by a caller that takes each
-// cell once for several forms: it hands the cells of the rectangle row by
-// row, each once, and the block is complete after the last.
+// whole. Built by a caller that takes each cell once for several forms: it
+// hands the cells of the rectangle row by row, each once, and the block is
+// complete after the last.
 class TCellBlockWriter {
  public:
   // Replaces Out by the header of the block of RowLen x ColLen cells from
@@ -40,9 +39,6 @@ class TCellBlockWriter {
   QByteArray& FOut;
   // Keeps the pages of Out's reserved room coming while the block grows.
   TPageProvider FPages;
-  // Where the rest of the last whole record (after its signature and text)
-  // lies in Out, and its size; -1: no record to share.
-  int64_t FRestAt = -1, FRestSize = 0;
 };
 
 }  // namespace kelbox

@@ -10,10 +10,13 @@ namespace kelbox {
 
 namespace {
 
-bool NeedsQuotes(const String& Field) {
-  for (char16_t ch : Field)
-    if (ch == u'\t' || ch == u'\r' || ch == u'\n' || ch == u'"') return true;
-  return false;
+// The tab text holds each text as it is, unless a reader (this grid's paste,
+// a spreadsheet's) would take it apart: a TAB or line break inside it would
+// end the cell there, and a quote at its start would be read as quoting.
+// Such a text goes between quotes, each quote in it doubled.
+bool NeedsQuotes(std::u16string_view Field) {
+  if (!Field.empty() && Field.front() == u'"') return true;
+  return Field.find_first_of(u"\t\r\n") != std::u16string_view::npos;
 }
 
 void AppendQuoted(String& Out, const String& Field) {
@@ -59,7 +62,7 @@ TBlockTextWriter::TBlockTextWriter(size_t Cells) {
 
 void TBlockTextWriter::Field(std::u16string_view Text, bool FirstInLine) {
   size_t quotes = 0;
-  bool special = false;
+  bool special = !Text.empty() && Text.front() == u'"';
   for (char16_t ch : Text) {
     if (ch == u'"') ++quotes;
     else if (ch == u'\t' || ch == u'\r' || ch == u'\n') special = true;
@@ -83,7 +86,7 @@ void TBlockTextWriter::Field(std::u16string_view Text, bool FirstInLine) {
     Out.Advance(p);
   };
   quoted(FCsv, u',');
-  if (special || quotes != 0) {
+  if (special) {
     quoted(FTab, u'\t');
     return;
   }

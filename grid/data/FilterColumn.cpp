@@ -40,8 +40,12 @@ bool Test(TFilterCondition Condition, const WideString& X, const WideString& V, 
       const bool ends = CompareText(tail, V) == 0;
       return Condition == fcEndsWith ? ends : !ends;
     }
-    case fcContains: return X.find(V) != WideString::npos;
-    case fcDoesNotContain: return X.find(V) == WideString::npos;
+    case fcContains:
+    case fcDoesNotContain: {
+      // Without regard to case, as the other text comparisons.
+      const bool contains = UpperCase(X).find(UpperCase(V)) != WideString::npos;
+      return Condition == fcContains ? contains : !contains;
+    }
     case fcNone: break;
   }
   return true;

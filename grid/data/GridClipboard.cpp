@@ -40,11 +40,10 @@ size_t Digest(const uint8_t* Data, size_t Size) {
   return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(Data), Size));
 }
 
-// The source rectangle of a block ("Cells" or "Cell+" and four 32-bit
-// integers); false when the header is not there.
+// The source rectangle of a block ("Cells" and four 32-bit integers);
+// false when the header is not there.
 bool BlockRect(const std::vector<uint8_t>& Block, TCellArea& R) {
-  if (Block.size() < 21 || std::memcmp(Block.data(), "Cell", 4) != 0 || (Block[4] != 's' && Block[4] != '+'))
-    return false;
+  if (Block.size() < 21 || std::memcmp(Block.data(), "Cells", 5) != 0) return false;
   int32_t v[4];
   std::memcpy(v, Block.data() + 5, 16);
   R = TCellArea{v[0], v[1], v[2], v[3]};
@@ -52,8 +51,7 @@ bool BlockRect(const std::vector<uint8_t>& Block, TCellArea& R) {
 }
 
 // Which entries of a block carry a cell record (the loaders skip the
-// others); empty when the block does not hold all its entries. In a
-// "Cell+" block an entry of negative size -N carries N bytes of a record.
+// others); empty when the block does not hold all its entries.
 std::vector<bool> BlockRecords(const std::vector<uint8_t>& Block, const TCellArea& R) {
   const int64_t rows = int64_t{R.Row2} - R.Row1 + 1, cols = int64_t{R.Col2} - R.Col1 + 1;
   if (rows < 1 || cols < 1 || Block.size() < 21) return {};
@@ -61,17 +59,15 @@ std::vector<bool> BlockRecords(const std::vector<uint8_t>& Block, const TCellAre
   if (rows > most || cols > most / rows) return {};
   std::vector<bool> has;
   has.reserve(static_cast<size_t>(rows * cols));
-  const bool shared = Block[4] == '+';
   size_t at = 21;
   for (int64_t i = 0; i < rows * cols; ++i) {
     if (Block.size() - at < 4) return {};
     int32_t size;
     std::memcpy(&size, Block.data() + at, 4);
     at += 4;
-    const int64_t n = shared && size < 0 ? -int64_t{size} : size;
-    if (n > 0 && static_cast<uint64_t>(n) > Block.size() - at) return {};
-    if (n > 0) at += static_cast<size_t>(n);
-    has.push_back(n > 0);
+    if (size > 0 && static_cast<uint64_t>(size) > Block.size() - at) return {};
+    if (size > 0) at += static_cast<size_t>(size);
+    has.push_back(size > 0);
   }
   return has;
 }

@@ -539,7 +539,7 @@ class TLooks {
 // with a border there gives it (a border in the grid line's colour is a
 // plain line).
 void FrameMergedArea(TCustomKelGrid& S, TLooks& Looks, const std::unordered_map<int64_t, uint32_t>& Xfs,
-                     const TImportMerge& M, Integer Cols) {
+                     const TImportMerge& M, Integer Cols, const std::vector<bool>& Covered) {
   TCellInfo* origin = S.Cells(M.Row1, M.Col1);
   if (!origin) return;
   const auto edgeAt = [&](int32_t Row, int32_t Col, int Side) -> const TImportEdge* {
@@ -585,13 +585,36 @@ void FrameMergedArea(TCustomKelGrid& S, TLooks& Looks, const std::unordered_map<
       (origin->*f.SetColor)(found->HasColor ? found->Color : clBlack);
       (origin->*f.SetWidth)(found->Width);
       (origin->*f.SetStyle)(ImportPen(found->Kind));
-    } else if (side >= 2) {
-      // Inside the area the first cell has no right or bottom frame.
-      (origin->*f.SetFrame)(false);
     } else {
-      // What the first cell has on this side reaches the whole side.
-      (origin->*f.SetLine)((origin->*f.Line)());
-      (origin->*f.SetFrame)((origin->*f.Frame)());
+      // An area without a border on this side has no frame there: one a
+      // neighbour gave the first cell before the merge would otherwise
+      // reach the whole side. The line the first cell has reaches it.
+      if (side < 2) (origin->*f.SetLine)((origin->*f.Line)());
+      (origin->*f.SetFrame)(false);
+    }
+    // The cells across this side keep the borders they give the shared
+    // edge: those beyond the right and bottom over the area's own (they are
+    // read after it), those before it where the area has none. Each one
+    // frames its own stretch of the side.
+    if (found && side < 2) continue;
+    const int across = (side + 2) % 4;
+    const TSideSetters& n = sides[across];
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t row = vertical ? M.Row1 + i : (side == 1 ? M.Row1 - 1 : M.Row2 + 1);
+      int32_t col = vertical ? (side == 0 ? M.Col1 - 1 : M.Col2 + 1) : M.Col1 + i;
+      if (row < 0 || col < 0 || row >= S.GetRows() || col >= Cols) continue;
+      const TImportEdge* given = edgeAt(row, col, across);
+      if (!given) continue;
+      TCellInfo* cell = S.Cells(row, col);
+      // A neighbour that is itself the first cell of an area, or lies
+      // under one, is framed with that area.
+      if (!cell || Covered[static_cast<size_t>(row) * Cols + col] || cell->GetRows() != 1 || cell->GetCols() != 1)
+        continue;
+      (cell->*n.SetFrame)(true);
+      (cell->*n.SetLine)(true);
+      (cell->*n.SetColor)(given->HasColor ? given->Color : clBlack);
+      (cell->*n.SetWidth)(given->Width);
+      (cell->*n.SetStyle)(ImportPen(given->Kind));
     }
   }
 }
@@ -1014,6 +1037,16 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         onOutline[static_cast<size_t>(cut.Row1) * cols + c] = true;
         onOutline[static_cast<size_t>(cut.Row2) * cols + c] = true;
       }
+      // The cells just outside share the area's edges: their borders there
+      // are read with the area's.
+      for (int32_t r = cut.Row1; r <= cut.Row2; ++r) {
+        if (cut.Col1 > 0) onOutline[static_cast<size_t>(r) * cols + cut.Col1 - 1] = true;
+        if (cut.Col2 + 1 < cols) onOutline[static_cast<size_t>(r) * cols + cut.Col2 + 1] = true;
+      }
+      for (int32_t c = cut.Col1; c <= cut.Col2; ++c) {
+        if (cut.Row1 > 0) onOutline[static_cast<size_t>(cut.Row1 - 1) * cols + c] = true;
+        if (cut.Row2 + 1 < rows) onOutline[static_cast<size_t>(cut.Row2 + 1) * cols + c] = true;
+      }
     }
     // The formats of the cells on the outline of merged areas, whose
     // borders there are the area's (read after the cells).
@@ -1329,7 +1362,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     if (eachPosition) positions.Reach(int64_t{rows} * cols, emptyCell, visited);
     for (const TImportMerge& m : merges) {
       s.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
-      FrameMergedArea(s, looks, outlineXfs, m, cols);
+      FrameMergedArea(s, looks, outlineXfs, m, cols, covered);
     }
     // Comments become hints; one on a cell a merged area covers is left
     // with the area's first cell only when it has none.

@@ -325,9 +325,8 @@ void TImageReader::Finish(int64_t Used) {
   FStream->Seek(-n, soCurrent);
   if (n > 0 && std::memcmp(tail, PackedTrailer, static_cast<size_t>(n)) == 0)
     Fail("the trailer is cut short after the compressed image");
-  // The current version always writes its trailer; only older streams may
-  // lack it.
-  if (FVersion >= CurrentVersion) Fail("the trailer \"Encrypt\" is missing after the compressed image");
+  // Without its trailer the image is still whole (its length and checksum
+  // were checked): it loads as the streams older than the trailer do.
 }
 
 void TImageReader::CheckBody() {

@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "grid/cellmodel/ClipboardRoutines.h"
@@ -178,44 +180,81 @@ TEST(CellBlock, ReadingStopsAfterTheLastEntry) {
   EXPECT_EQ(s.GetPosition(), static_cast<int64_t>(end));
 }
 
-TEST(CellBlockDamage, EveryCutAndBadCountRaisesAndChangesNothing) {
+// A block cut short or damaged raises where the damage lies: the cells of
+// the whole entries before it keep what they took, the others stay as they
+// were. A rectangle cut short, or an empty one, applies nothing and raises
+// nothing.
+TEST(CellBlockDamage, CellsBeforeTheDamageStayAndTheErrorIsRaised) {
   TKelGrid a;
   Source(a);
   const Bytes block = BlockOf(a, 1, 1, 2, 3);
-  TKelGrid b;
-  b.SetRows(4);
-  b.SetCols(4);
-  b.Cells(0, 0)->SetText(u"keep");
-  const Bytes before = Image(b);
+  // Where each entry starts, and the end.
+  std::vector<size_t> starts;
+  for (size_t at = 21; at < block.size(); at += 4 + static_cast<size_t>(I32At(block, at))) starts.push_back(at);
+  starts.push_back(block.size());
+  ASSERT_EQ(starts.size(), 7u);
+  const String texts[6] = {u"e", u"f", u"g", u"h", u"i", u"j"};
+  const auto fresh = [] {
+    auto g = std::make_unique<TKelGrid>();
+    g->SetRows(4);
+    g->SetCols(4);
+    for (Integer r = 0; r < 2; ++r)
+      for (Integer c = 0; c < 4; ++c) g->Cells(r, c)->SetText(u"keep");
+    return g;
+  };
+  // The texts of the first Applied entries came in, the rest were kept.
+  const auto expectApplied = [&](TKelGrid& b, size_t Applied, const std::string& Where) {
+    for (size_t k = 0; k < 6; ++k)
+      EXPECT_EQ(TextAt(b, static_cast<Integer>(k / 3), static_cast<Integer>(k % 3)), k < Applied ? texts[k] : u"keep")
+          << Where << ", entry " << k;
+  };
   for (size_t cut = 5; cut < block.size(); ++cut) {
-    Bytes part(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(cut));
-    EXPECT_THROW(LoadBlock(b, part, 0, 0), EReadError) << "cut at " << cut;
-    EXPECT_EQ(Image(b), before) << "cut at " << cut;
+    const auto b = fresh();
+    const Bytes part(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(cut));
+    const size_t whole = static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), cut) - starts.begin()) - 1;
+    if (cut < 21) EXPECT_NO_THROW(LoadBlock(*b, part, 0, 0)) << "cut at " << cut;
+    else EXPECT_THROW(LoadBlock(*b, part, 0, 0), EReadError) << "cut at " << cut;
+    expectApplied(*b, cut < 21 ? 0 : whole, "cut at " + std::to_string(cut));
   }
+  // Counts and sizes: what raises, and how many entries were applied first.
   struct Case {
     size_t At;
     int32_t Value;
+    bool Raises;
+    size_t Applied;
   };
-  for (const Case& c : {Case{13, 0x7FFFFFFF}, Case{17, -5}, Case{5, -0x7FFFFFFF}, Case{13, 1000000},
-                        Case{21, 0x7FFFFFF0}, Case{21, 3}}) {
+  for (const Case& c : {Case{13, 0x7FFFFFFF, true, 6}, Case{17, -5, false, 0}, Case{5, -0x7FFFFFFF, true, 6},
+                        Case{13, 1000000, true, 6}, Case{21, 0x7FFFFFF0, true, 0}, Case{21, 3, true, 0},
+                        Case{starts[2], 0x7FFFFFF0, true, 2}}) {
+    const auto b = fresh();
     Bytes bad = block;
     std::memcpy(bad.data() + c.At, &c.Value, 4);
-    EXPECT_THROW(LoadBlock(b, bad, 0, 0), EReadError) << c.At << " = " << c.Value;
-    EXPECT_EQ(Image(b), before) << c.At << " = " << c.Value;
+    const std::string where = std::to_string(c.At) + " = " + std::to_string(c.Value);
+    if (c.Raises) EXPECT_THROW(LoadBlock(*b, bad, 0, 0), EReadError) << where;
+    else EXPECT_NO_THROW(LoadBlock(*b, bad, 0, 0)) << where;
+    expectApplied(*b, c.Applied, where);
   }
   // The widest rectangle there is: its cell count does not fit in 64 bits.
+  auto b = fresh();
   Bytes widest = block;
   for (size_t at : {5, 9}) std::memcpy(widest.data() + at, "\x00\x00\x00\x80", 4);
   for (size_t at : {13, 17}) std::memcpy(widest.data() + at, "\xff\xff\xff\x7f", 4);
-  EXPECT_THROW(LoadBlock(b, widest, 0, 0), EReadError);
-  // A damaged record in the last entry: the cells before it stay as they were.
-  // Its framing stays whole; a length inside the record runs past its end.
-  size_t last = 21;
-  for (size_t at = 21; at < block.size(); at += 4 + static_cast<size_t>(I32At(block, at))) last = at;
+  EXPECT_THROW(LoadBlock(*b, widest, 0, 0), EReadError);
+  // A damaged record in the last entry: its framing stays whole, a length
+  // inside the record runs past its end. The cell keeps what it had.
+  b = fresh();
   Bytes bad = block;
-  std::memset(bad.data() + last + 12, 0x7F, bad.size() - last - 12);
-  EXPECT_THROW(LoadBlock(b, bad, 0, 0), EReadError);
-  EXPECT_EQ(Image(b), before);
+  std::memset(bad.data() + starts[5] + 12, 0x7F, bad.size() - starts[5] - 12);
+  EXPECT_THROW(LoadBlock(*b, bad, 0, 0), EReadError);
+  expectApplied(*b, 5, "damaged last record");
+  // The text-only read takes the whole entries before a cut too.
+  b = fresh();
+  const Bytes cut(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(starts[2] + 6));
+  TMemoryStream s;
+  s.WriteBuffer(cut.data(), static_cast<int64_t>(cut.size()));
+  s.SetPosition(0);
+  EXPECT_THROW(b->LoadCellsFromStream_OnlyText(&s, 0, 0), EReadError);
+  expectApplied(*b, 2, "text only");
 }
 
 TEST(CellBlock, OnlyTextKeepsEveryOtherAttribute) {
@@ -300,83 +339,22 @@ Bytes CopiedSource(TKelGrid& g) {
   return PlacedBlock();
 }
 
-// A block read back into a fresh grid and saved as a file block: what its
-// records hold, whichever form it came in.
-Bytes AsFileBlock(const Bytes& Block, Integer Rows, Integer Cols) {
-  TKelGrid g;
-  g.SetRows(Rows);
-  g.SetCols(Cols);
-  LoadBlock(g, Block, 0, 0);
-  return BlockOf(g, 0, 0, Rows, Cols);
-}
-
-// The clipboard's block keeps only the signature and text of a record that
-// ends as the last whole one did, and reads back into the same cells as
-// the file's block of the same area; the text-only read takes it too.
-TEST(CellBlockClipboard, ACopiedBlockSharesWhatRecordsHaveInCommon) {
+// The clipboard's block is the block a save writes, byte for byte: the
+// header "Cells", the rectangle and every record whole. One tagged
+// otherwise is no block.
+TEST(CellBlockClipboard, ACopiedBlockIsTheSavedBlock) {
   TKelGrid a;
   const Bytes placed = CopiedSource(a), file = BlockOf(a, 1, 1, 2, 3);
   ASSERT_GT(placed.size(), 21u);
-  EXPECT_EQ(std::memcmp(placed.data(), "Cell+", 5), 0);
-  EXPECT_EQ(std::memcmp(placed.data() + 5, file.data() + 5, 16), 0);
-  EXPECT_LT(placed.size(), file.size());
-  // The coloured cell, last, differs from the one before it after its text.
-  std::vector<int32_t> sizes;
-  for (size_t at = 21; at + 4 <= placed.size(); at += 4 + static_cast<size_t>(std::abs(I32At(placed, at))))
-    sizes.push_back(I32At(placed, at));
-  ASSERT_EQ(sizes.size(), 6u);
-  EXPECT_GT(sizes[0], 0);
-  EXPECT_LT(sizes[1], 0);
-  EXPECT_GT(sizes[5], 0);
-  EXPECT_EQ(AsFileBlock(placed, 2, 3), AsFileBlock(file, 2, 3));
+  EXPECT_EQ(placed, file);
+  Bytes other = file;
+  other[4] = '+';
   TKelGrid b;
   b.SetRows(2);
   b.SetCols(3);
-  TMemoryStream s;
-  s.WriteBuffer(placed.data(), static_cast<int64_t>(placed.size()));
-  s.SetPosition(0);
-  b.LoadCellsFromStream_OnlyText(&s, 0, 0);
-  EXPECT_EQ(TextAt(b, 1, 2), TextAt(a, 2, 3));
-}
-
-// A damaged clipboard block raises and changes nothing: cut anywhere, an
-// entry that shares the rest of no whole record before it, one whose bytes
-// are not a record's signature and text. In a file block a negative size
-// still means an entry without a record.
-TEST(CellBlockDamage, SharedEntriesAreCheckedBeforeAnyCellChanges) {
-  TKelGrid a;
-  const Bytes placed = CopiedSource(a);
-  ASSERT_GT(placed.size(), 21u);
-  TKelGrid b;
-  b.SetRows(4);
-  b.SetCols(4);
-  b.Cells(0, 0)->SetText(u"keep");
   const Bytes before = Image(b);
-  for (size_t cut = 5; cut < placed.size(); ++cut) {
-    const Bytes part(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(cut));
-    EXPECT_THROW(LoadBlock(b, part, 0, 0), EReadError) << "cut at " << cut;
-  }
-  const size_t second = 21 + 4 + static_cast<size_t>(I32At(placed, 21));
-  const int32_t shared = I32At(placed, second);
-  ASSERT_LT(shared, 0);
-  // The first entry as the head of the second, sharing with nothing.
-  Bytes first = placed;
-  first.erase(first.begin() + 21, first.begin() + static_cast<std::ptrdiff_t>(second));
-  // A head announced two bytes shorter than its text.
-  Bytes shorter = placed;
-  const int32_t less = shared + 2;
-  std::memcpy(shorter.data() + second, &less, 4);
-  for (const Bytes& bad : {first, shorter}) {
-    EXPECT_THROW(LoadBlock(b, bad, 0, 0), EReadError);
-    EXPECT_EQ(Image(b), before);
-  }
-  Bytes plain = BlockOf(a, 1, 1, 1, 2);
-  plain.resize(21 + 4 + static_cast<size_t>(I32At(plain, 21)));
-  const int32_t none = -8;
-  plain.insert(plain.end(), reinterpret_cast<const uint8_t*>(&none), reinterpret_cast<const uint8_t*>(&none) + 4);
-  LoadBlock(b, plain, 0, 0);
-  EXPECT_EQ(TextAt(b, 0, 0), TextAt(a, 1, 1));
-  EXPECT_EQ(TextAt(b, 0, 1), u"");
+  LoadBlock(b, other, 0, 0);
+  EXPECT_EQ(Image(b), before);
 }
 
 // A copy (here a cut) replaces whatever the clipboard held with its three
@@ -399,12 +377,12 @@ TEST(CellBlockClipboard, ACopyReplacesEveryFormTheClipboardHeld) {
   TKelGridTestAccess::MultiSelEnd(g) = TRowCol{2, 1};
   g.CutToClipBoard();
   EXPECT_FALSE(IsClipboardFormatAvailable(other));
-  EXPECT_EQ(GetClipboardText(), u"\t\r\n\t\"a\"\"b\"\r\n\t\r\n");
+  EXPECT_EQ(GetClipboardText(), u"\t\r\n\ta\"b\r\n\t\r\n");
   TMemoryStream placed;
   LoadFromClipBoard(&placed, RegisterGridClipboardFormat(u"KelGridFormat"));
   ASSERT_GT(placed.GetSize(), 0);
   EXPECT_EQ(placed.Memory()[placed.GetSize() - 1], 1);
-  EXPECT_EQ(AsFileBlock(PlacedBlock(), 3, 2), AsFileBlock(BlockOf(g, 0, 0, 3, 2), 3, 2));
+  EXPECT_EQ(PlacedBlock(), BlockOf(g, 0, 0, 3, 2));
 }
 
 }  // namespace KELBOX_UNITY_ID

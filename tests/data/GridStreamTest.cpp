@@ -602,7 +602,9 @@ TEST(GridStream, OlderVersionsLoadWithTheirRowLayouts) {
     const Builder block = BlockStart(c.Version, 2, 2, rows.b, 0);
     for (bool packed : {false, true})
       for (bool trailer : {false, true}) {
-        if (c.Version == 15 && !trailer) continue;
+        // A plain stream of this version ends with its trailer; a
+        // compressed one's image is whole without it.
+        if (c.Version == 15 && !trailer && !packed) continue;
         TKelGrid g;
         const Bytes plain = Stream(c.Version, block, trailer && !packed ? "Decrypt" : nullptr);
         Load(g, packed ? Compress(plain, trailer ? "Encrypt" : nullptr) : plain);
@@ -631,7 +633,7 @@ void ExpectRejectedUnchanged(const Bytes& Input, const char* What) {
   EXPECT_EQ(test::Image(g, false), before) << What;
 }
 
-TEST(GridStreamDamage, EveryTruncationRaisesAndKeepsTheGrid) {
+TEST(GridStreamDamage, EveryTruncationButTheWholeTrailerRaisesAndKeepsTheGrid) {
   TKelGrid a;
   a.SetRows(3);
   a.SetCols(2);
@@ -643,6 +645,14 @@ TEST(GridStreamDamage, EveryTruncationRaisesAndKeepsTheGrid) {
     const Bytes full = test::Image(a, packed);
     for (size_t n = 0; n < full.size(); ++n) {
       Bytes cut(full.begin(), full.begin() + n);
+      if (packed && n == full.size() - 7) {
+        // Its trailer alone is gone: the compressed image is whole and
+        // loads, as a stream older than the trailer does.
+        TKelGrid whole;
+        Load(whole, cut);
+        EXPECT_EQ(whole.Cells(1, 1)->GetText(), u"abc");
+        continue;
+      }
       EXPECT_ANY_THROW(Load(probe, cut)) << "packed " << packed << " cut at " << n;
     }
   }

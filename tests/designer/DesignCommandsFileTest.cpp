@@ -251,6 +251,28 @@ TEST_F(FileCommands, OpenAsksFirstAndLoadsOnlyWhatCanBeRead) {
   ASSERT_EQ(Asked.size(), 2u);
   EXPECT_EQ(Asked[1], Format(SCannotOpenFile, {notes, SNotAGridFile}));
   EXPECT_EQ(G->GetCellText(1, 1), u"from other");
+
+  // A file whose first number reads as an old grid stream's version but
+  // whose tag is no grid's (a metafile starts so): the open fails, so the
+  // designer keeps the name of the grid it holds, and a save goes there
+  // instead of over the picture.
+  const String picture = Path("picture.emf");
+  QByteArray emf("\x01\x00\x00\x00\x6c\x00\x00\x00", 8);
+  emf += QByteArray(100, '\x07');
+  {
+    QFile f(QString::fromStdU16String(picture));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(emf);
+  }
+  OpenNames = {picture};
+  Click(u"btnOpen");
+  ASSERT_EQ(Asked.size(), 3u);
+  EXPECT_EQ(Asked[2], Format(SCannotOpenFile, {picture, SNotAGridFile}));
+  EXPECT_EQ(D->GetFileName(), other);
+  Click(u"btnSave");
+  QFile f(QString::fromStdU16String(picture));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), emf);
 }
 
 TEST_F(FileCommands, OpenAfterAFailedSaveLeavesTheWorkInPlace) {

@@ -260,6 +260,56 @@ TEST(ImportedLooks, MergedAreaFrameIsClosedOnEverySideAsLibreOfficeWritesIt) {
   ExpectMergedFramesClosed(true);
 }
 
+// The cells around a merged area without a frame of its own keep the
+// borders they give the edge they share with it, on their column or row
+// alone.
+TEST(ImportedLooks, NeighboursOfAMergedAreaKeepTheirFrames) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  QTemporaryDir dir;
+  const QString book = Workbook(dir, "around.xlsx",
+                                "def s(c): return Side(style='medium', color=c)\n"
+                                "ws['B3'] = 'm'\n"
+                                "ws.merge_cells('B3:D4')\n"
+                                "ws['B5'].border = Border(top=s('FFFF0000'))\n"
+                                "ws['E4'].border = Border(left=s('FF0000FF'))\n"
+                                "ws['A3'].border = Border(right=s('FF00FF00'))\n"
+                                "ws['D2'].border = Border(bottom=s('FFFF00FF'))\n"
+                                "ws['F6'] = 'end'\n");
+  ASSERT_FALSE(book.isEmpty());
+  TKelGrid g;
+  ImportWorkbook(g, book.toStdU16String());
+  ASSERT_EQ(g.Cells(2, 1)->GetRows(), 2);
+  struct TEdge {
+    Integer Row, Col;
+    const char* Side;
+    Boolean (TCellInfo::*Frame)() const;
+    TColor (TCellInfo::*Color)() const;
+    Integer (TCellInfo::*Width)() const;
+    TColor Expected;
+  } edges[] = {
+      {4, 1, "B5 top", &TCellInfo::GetTopFrame, &TCellInfo::GetTopFrameColor, &TCellInfo::GetTopFrameWidth, clRed},
+      {3, 4, "E4 left", &TCellInfo::GetLeftFrame, &TCellInfo::GetLeftFrameColor, &TCellInfo::GetLeftFrameWidth, clBlue},
+      {2, 0, "A3 right", &TCellInfo::GetRightFrame, &TCellInfo::GetRightFrameColor, &TCellInfo::GetRightFrameWidth,
+       clLime},
+      {1, 3, "D2 bottom", &TCellInfo::GetBottomFrame, &TCellInfo::GetBottomFrameColor, &TCellInfo::GetBottomFrameWidth,
+       clFuchsia},
+  };
+  for (const TEdge& e : edges) {
+    TCellInfo* cell = g.Cells(e.Row, e.Col);
+    EXPECT_TRUE((cell->*e.Frame)()) << e.Side;
+    EXPECT_EQ((cell->*e.Color)(), e.Expected) << e.Side;
+    EXPECT_EQ((cell->*e.Width)(), 2) << e.Side;
+  }
+  // Only the cell that gives a border has it: its neighbours along the
+  // area's side stay plain.
+  EXPECT_FALSE(g.Cells(4, 2)->GetTopFrame());
+  EXPECT_FALSE(g.Cells(4, 3)->GetTopFrame());
+  EXPECT_FALSE(g.Cells(2, 4)->GetLeftFrame());
+  EXPECT_FALSE(g.Cells(3, 0)->GetRightFrame());
+  EXPECT_FALSE(g.Cells(1, 1)->GetBottomFrame());
+}
+
 // The note sentence that starts with Start ("" when there is none).
 std::string NoteStarting(const TImportReport& R, const char* Start) {
   for (const String& n : R.Notes)

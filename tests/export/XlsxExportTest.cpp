@@ -131,6 +131,36 @@ TEST_F(ExportedSheet, LibreOfficeReadsTheSameValuesAndTexts) {
     for (int c = 0; c < 4; ++c) EXPECT_EQ(rows[r][c].trimmed(), expected[r][c].trimmed()) << r << "," << c;
 }
 
+// A frame of a width other than 1, 2 or 3 (only the cell data a handler
+// fills can hold one; a cell keeps its widths within 1..3) keeps its colour
+// and line style and gets no weight: the sheet's thin one.
+TEST(XlsxExport, AFrameOfAnotherWidthKeepsItsStyleWithoutAWeight) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  QTemporaryDir dir;
+  TKelGrid g;
+  g.SetRows(2);
+  g.SetCols(2);
+  g.Cells(0, 0)->SetText(u"framed");
+  g.Cells(1, 1)->SetLeftFrameWidth(4);
+  EXPECT_EQ(g.Cells(1, 1)->GetLeftFrameWidth(), 3);
+  g.SetOnGetCellData([](TObject*, Integer Row, Integer Col, TCellData* D) {
+    if (Row != 0 || Col != 0) return;
+    D->SetLeftFrame(true);
+    D->SetLeftFrameWidth(4);
+    D->SetLeftFrameStyle(psDash);
+    D->SetLeftFrameColor(clRed);
+    D->SetTopFrame(true);
+    D->SetTopFrameWidth(4);
+    D->SetTopFrameStyle(psSolid);
+    D->SetTopFrameColor(clBlue);
+  });
+  const QString out = dir.filePath("wide.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const auto got = Probe(out);
+  EXPECT_EQ(got.at("A1.left"), "dashed|FF0000");
+  EXPECT_EQ(got.at("A1.top"), "thin|0000FF");
+}
+
 TEST(XlsxExport, AFailedWriteKeepsTheTargetAndSaysWhy) {
   QTemporaryDir dir;
   const String target = Path(dir, "book.xlsx");

@@ -249,8 +249,17 @@ void ExpectSameGrid(TKelGrid& Got, TKelGrid& Want, const char* What) {
       EXPECT_EQ(fa && fa->GetStyle().Contains(fsStrikeOut), fb && fb->GetStyle().Contains(fsStrikeOut));
       EXPECT_EQ(a->GetLeftFrame() && a->GetLeftLine(), b->GetLeftFrame() && b->GetLeftLine());
       EXPECT_EQ(a->GetRightFrame() && a->GetRightLine(), b->GetRightFrame() && b->GetRightLine());
-      EXPECT_EQ(a->GetTopFrame(), b->GetTopFrame());
-      EXPECT_EQ(a->GetBottomFrame(), b->GetBottomFrame());
+      // A frame the cell above gives a stretch of a merged area's top is
+      // its first cell's top too, and that goes out and comes back along
+      // the whole side.
+      const auto spreadOnTop = [&](Integer R, Integer C) {
+        if (R >= Want.GetRows()) return false;
+        TCellInfo* cell = Want.Cells(R, C);
+        if (cell->GetNeedDraw() || cell->GetMergeRow() != R) return false;
+        return Want.Cells(R, cell->GetMergeCol())->GetTopFrame();
+      };
+      EXPECT_EQ(a->GetTopFrame(), b->GetTopFrame() || spreadOnTop(r, c));
+      EXPECT_EQ(a->GetBottomFrame(), b->GetBottomFrame() || spreadOnTop(r + 1, c));
     }
 }
 
@@ -311,6 +320,12 @@ TEST_F(LibreOfficeTable, XlsxAndOdsGiveTheValuesTypesFormatsAndSizesOpenpyxlRead
   EXPECT_EQ(ods.Cells(0, 1)->GetText(), u"0.142857142857143");
   // Spaces inside a paragraph.
   EXPECT_EQ(ods.Cells(4, 3)->GetText(), u"a  bc");
+  // The frame of B4 lies over the merged B5:C6 below it on B4's stretch
+  // alone.
+  for (TKelGrid* g : {&xlsx, &ods}) {
+    EXPECT_TRUE(g->Cells(3, 1)->GetBottomFrame());
+    EXPECT_FALSE(g->Cells(3, 2)->GetBottomFrame());
+  }
 
   // Each grid exported again: openpyxl reads what it read of LibreOffice's
   // workbook, and the import of the export gives the grid again.

@@ -30,13 +30,18 @@ TEST(ClipboardText, FieldsWithQuotesTabsAndLineBreaksRoundTrip) {
   EXPECT_EQ(got[1], (std::vector<String>{u"second", u"row"}));
 }
 
+// The tab text holds texts as they are, except those a reader would take
+// apart: a TAB or line break inside, a quote at the start.
 TEST(ClipboardText, QuotingOnlyWhereNeeded) {
   struct Case {
     String Field, Tab, Csv;
   } cases[] = {
       {u"abc", u"abc", u"\"abc\""},
-      {u"12\" pipe", u"\"12\"\" pipe\"", u"\"12\"\" pipe\""},
+      {u"12\" pipe", u"12\" pipe", u"\"12\"\" pipe\""},
+      {u"a\"q", u"a\"q", u"\"a\"\"q\""},
       {u"a\tb", u"\"a\tb\"", u"\"a\tb\""},
+      {u"two\r\nlines", u"\"two\r\nlines\"", u"\"two\r\nlines\""},
+      {u"\"x\" y", u"\"\"\"x\"\" y\"", u"\"\"\"x\"\" y\""},
       {u"", u"", u"\"\""},
   };
   for (const Case& c : cases) {

@@ -81,7 +81,7 @@ TEST_F(GridClipboard, CopyPlacesTabTextCsvAndTheBlock) {
   LoadFromClipBoard(&block, RegisterGridClipboardFormat(u"KelGridFormat"));
   ASSERT_GT(block.GetSize(), 21);
   const uint8_t* b = block.Memory();
-  EXPECT_EQ(std::memcmp(b, "Cell+", 5), 0);
+  EXPECT_EQ(std::memcmp(b, "Cells", 5), 0);
   EXPECT_EQ(b[block.GetSize() - 1], 0);  // copy flag
 }
 

@@ -58,18 +58,24 @@ TEST(GridFilter, EachFilterTypeOnOneColumn) {
          c->SetCustomFilter(fcEquals, u"APPLE", false);
        },
        "0001010"},
-      {"contains is case-sensitive",
+      {"contains",
        [](TKelColumn* c) {
          c->SetFilterType(ftCustom);
          c->SetCustomFilter(fcContains, u"pp", false);
        },
        "0001010"},
-      {"contains capitals only",
+      {"contains ignores case",
        [](TKelColumn* c) {
          c->SetFilterType(ftCustom);
-         c->SetCustomFilter(fcContains, u"Ap", false);
+         c->SetCustomFilter(fcContains, u"aP", false);
        },
-       "0000010"},
+       "0001010"},
+      {"does not contain ignores case",
+       [](TKelColumn* c) {
+         c->SetFilterType(ftCustom);
+         c->SetCustomFilter(fcDoesNotContain, u"PL", false);
+       },
+       "1110101"},
       {"begins with ignores case",
        [](TKelColumn* c) {
          c->SetFilterType(ftCustom);
