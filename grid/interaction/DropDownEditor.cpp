@@ -47,7 +47,7 @@ void TInplaceEditorList::UpdateContents() {
     TKelStrings* items = CellPickItems(*FGrid, cell);
     const Boolean hasItems = items && items->GetCount() > 0;
     FUseDataList = false;
-    FEditStyle = FGrid->GetEditStyle(FRow, FCol);
+    FEditStyle = FGrid->GetEditStyle(FCol, FRow);
     const TCellType type = cell->GetCellType();
     // A combo cell with nothing to pick hands the choice to the host.
     if (CellKind(type).Choice == TCellChoice::Text && !hasItems && !FUseDataList) FEditStyle = esEllipsis;
