@@ -587,6 +587,18 @@ void TGIFPainter::Execute() {
   } catch (...) {
     if (!FException) FException = std::current_exception();
   }
+  // An ended painter is no live one for its owner, who may keep it until
+  // it is freed (an image's thread is joined later).
+  DoSynchronize([this] { ReleaseOwnerRef(); }, true);
+}
+
+void TGIFPainter::ReleaseOwnerRef() {
+  TGIFImage* image = FImage;
+  if (!image || !PainterRef) return;
+  // The image's painters write their references under its painter lock.
+  std::lock_guard<std::recursive_mutex> lock(image->FPaintersLock);
+  if (*PainterRef == this) *PainterRef = nullptr;
+  PainterRef = nullptr;
 }
 
 // ---- the image's side ------------------------------------------------------------

@@ -51,8 +51,8 @@ constexpr int32_t GIFMaximumDelay = 1000;
 
 class KELBOX_API TGIFPainter : public TObject {
  public:
-  // Stores itself in *PainterRef (when given) and clears it when it is
-  // destroyed or detached.
+  // Stores itself in *PainterRef (when given) and clears it when its
+  // playback ends, or when it is destroyed or detached before that.
   TGIFPainter(TGIFImage* Image, TCanvas* Canvas, const TRect& Rect, TGIFDrawOptions Options,
               TGIFPainter** PainterRef = nullptr);
   // Joins the thread (see Join).
@@ -124,6 +124,9 @@ class KELBOX_API TGIFPainter : public TObject {
   // after a Stop.
   bool DoSynchronize(const std::function<void()>& Method, bool Final = false);
   void FireEvent(const TNotifyEvent& Event, bool Final = false);
+  // On the owner's thread, once the playback has ended: clears the owner's
+  // reference when it still names this painter.
+  void ReleaseOwnerRef();
   bool FramePlayable(int32_t Index);
   TFrameStep ShowFrame(int32_t Index);
   void DoPaint();

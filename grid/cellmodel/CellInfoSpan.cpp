@@ -90,11 +90,11 @@ static void SetSpan(TCellInfo* Self, Integer Value, bool Vertical) {
     const Integer mr = Self->GetMergeRow(), mc = Self->GetMergeCol();
     for (TEditControlType kind : {ectEdit, ectMemo, ectRichEdit}) {
       if (g->EditorOnCell(kind, R, C, false)) {
-        g->UpdateEditorPos(g->CellEditRect(R, C));
+        g->UpdateEditorPos(g->CellEditRect(C, R));
         return;
       }
       if (g->EditorOnCell(kind, mr, mc, false)) {
-        g->UpdateEditorPos(g->CellEditRect(mr, mc));
+        g->UpdateEditorPos(g->CellEditRect(mc, mr));
         return;
       }
     }

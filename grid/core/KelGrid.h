@@ -901,7 +901,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void EndUpdateChart();
   void ClearOleObject();
   void ClearChart();
-  TRect CellEditRect(Integer ARow, Integer ACol);
+  // The editor's rectangle for a cell, column first.
+  TRect CellEditRect(Integer ACol, Integer ARow);
   void UpdateEditorPos(const TRect& R);
   void ProcessMessages();
   TRect GetSelRect();
@@ -1154,9 +1155,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The edit style of a cell (esPickList for combo, date and editable
   // lookup cells, esEllipsis for button cells). GetSelfEditStyle records
   // whether the cell picks from a lookup list for the grid's own list,
-  // GetEditStyle for the text editor's.
-  TEditStyle GetSelfEditStyle(Integer Row, Integer Col);
-  TEditStyle GetEditStyle(Integer Row, Integer Col);
+  // GetEditStyle for the text editor's. Both take the column first, as
+  // CellEditRect does (CellRect takes the row first).
+  TEditStyle GetSelfEditStyle(Integer Col, Integer Row);
+  TEditStyle GetEditStyle(Integer Col, Integer Row);
   // The lookup field a cell picks through a lookup list: a lookup field
   // that is not read-only, whose key field can be written and whose lookup
   // dataset is open, through a data link that is active and not read-only;

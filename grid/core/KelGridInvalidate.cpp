@@ -55,7 +55,7 @@ void TCustomKelGrid::InternalEndUpdate() {
   EndUpdateUserControl();
   EndUpdateChart();
   Invalidate();
-  if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
+  if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Col(), FView.Row()));
 }
 
 // ---- invalidating rectangles

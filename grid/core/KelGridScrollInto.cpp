@@ -225,14 +225,14 @@ void TCustomKelGrid::WMSize(TWMSize& Message) {
   if (!FCounters.InUpdate() && !FPhase.StreamLoading() && !HasState(csLoading)) UpdateScrollRange();
   UpdateTitlePanelSize();
   Invalidate();
-  if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
+  if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Col(), FView.Row()));
   UpdateControlPos();
 }
 
 void TCustomKelGrid::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   TCustomControl::WMWindowPosChanged(Message);
   if (FPhase.Destroying() || HasState(csDestroying)) return;
-  if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
+  if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Col(), FView.Row()));
 }
 
 // ---- a cell into view

@@ -85,7 +85,7 @@ namespace {
 // The in-place editor of the current kind follows the current cell.
 void MoveEditor(TCustomKelGrid& g) {
   if (!g.GetEditorMode()) return;
-  g.UpdateEditorPos(g.CellEditRect(g.GetCurrentRow(), g.GetCurrentCol()));
+  g.UpdateEditorPos(g.CellEditRect(g.GetCurrentCol(), g.GetCurrentRow()));
 }
 
 }  // namespace

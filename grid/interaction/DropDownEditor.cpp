@@ -47,7 +47,7 @@ void TInplaceEditorList::UpdateContents() {
     TKelStrings* items = CellPickItems(*FGrid, cell);
     const Boolean hasItems = items && items->GetCount() > 0;
     FUseDataList = false;
-    FEditStyle = FGrid->GetEditStyle(FRow, FCol);
+    FEditStyle = FGrid->GetEditStyle(FCol, FRow);
     const TCellType type = cell->GetCellType();
     // A combo cell with nothing to pick hands the choice to the host.
     if (CellKind(type).Choice == TCellChoice::Text && !hasItems && !FUseDataList) FEditStyle = esEllipsis;
@@ -101,6 +101,12 @@ void TInplaceEditorList::WndProc(TMessage& Message) {
   TInplaceEditor::WndProc(Message);
   // The text widget is laid over the whole window again when it is sized.
   if (Message.Msg == WM_SIZE) FitEditWidget(FEditStyle == esSimple ? 0 : FButtonWidth);
+  // A character the editor took also reaches an open list, which searches
+  // by the editor's text as it now stands; one the editor refused (the
+  // cell takes no typing) has searched the list through KeyPress already.
+  if (Message.Msg == WM_CHAR && Message.WParam != 0 && FEditStyle == esPickList && FListVisible && FActiveList &&
+      FActiveList->HandleAllocated())
+    SendMessage(FActiveList->GetHandle(), WM_CHAR, Message.WParam, Message.LParam);
 }
 
 void TInplaceEditorList::WMPaint(TWMPaint& Message) {

@@ -12,16 +12,17 @@ namespace kelbox {
 
 namespace {
 
-// The line (AIsCol: column) at Pos for a drag: the scrolling lines first;
-// over the frozen lines, one of them only while the scrolling part starts
-// right after them, else the first scrolling line, which a drag that came
-// back into the frozen part scrolls towards.
+// The line (AIsCol: column) at Pos for a drag: the scrolling lines shown
+// first (those scrolled away lie hidden under the frozen ones); over the
+// frozen lines, one of them only while the scrolling part starts right
+// after them, else the first scrolling line, which a drag that came back
+// into the frozen part scrolls to.
 Integer DragLine(const TCustomKelGrid& G, Integer Pos, Boolean AIsCol) {
   const Boolean frozen = AIsCol ? G.CheckFixColCount() : G.CheckFixRowCount();
   if (!frozen) return G.GetFirstCell(Pos, AIsCol, -1, -1);
   const Integer fix = AIsCol ? G.GetFixColCount() : G.GetFixRowCount();
   const Integer first = AIsCol ? G.GetLeftTop().Col : G.GetLeftTop().Row;
-  Integer line = G.GetFirstCell(Pos, AIsCol, fix, -1);
+  Integer line = G.GetFirstCell(Pos, AIsCol, std::max(fix, first), -1);
   if (line < 0) line = first <= fix ? G.GetFirstCell(Pos, AIsCol, 0, fix - 1) : fix;
   return line;
 }

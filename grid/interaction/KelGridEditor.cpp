@@ -300,7 +300,7 @@ void TCustomKelGrid::UpdateEdit() {
   if (!CanEditShow()) return;
   {
     const auto loading = FPhase.Enter(TLifePhase::psLoadText);
-    ed->Move(CellEditRect(row, col));
+    ed->Move(CellEditRect(col, row));
   }
   if (caretUnderMouse) {
     TPoint p;
@@ -601,7 +601,7 @@ void TCustomKelGrid::UpdateEditorPos(const TRect& R) {
   SetWindowPos(multi->GetHandle(), HWND_TOP(), R.Left, R.Top, R.Width(), R.Height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
-TRect TCustomKelGrid::CellEditRect(Integer ARow, Integer ACol) {
+TRect TCustomKelGrid::CellEditRect(Integer ACol, Integer ARow) {
   if (ErrorRowCol(ARow, ACol)) return TRect{};
   TRect r = CellRect(ARow, ACol);
   r.Left = std::max(r.Left, 0) + 1;

@@ -38,7 +38,7 @@ void TCustomKelGrid::UpdateTitlePanelSize() {
   FTopPanel->SetBounds(0, 0, PaintCoord(std::max<int64_t>(maxW, 0)), topH);
   // The strips' sizes move the sheet: an open editor goes with its cell at
   // once, also when that cell is no longer repainted.
-  if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
+  if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Col(), FView.Row()));
 }
 
 TSize TCustomKelGrid::PanelSize(Integer Which) {

@@ -65,12 +65,12 @@ TField* TCustomKelGrid::LookupListField(Integer Row, Integer Col) const {
   return field;
 }
 
-TEditStyle TCustomKelGrid::GetEditStyle(Integer Row, Integer Col) {
+TEditStyle TCustomKelGrid::GetEditStyle(Integer Col, Integer Row) {
   TInplaceEditorList* editor = FEditors.Edit();
   // Through the grid's own rule, whose record of the lookup decision then
   // moves to the editor.
   const Boolean own = FEditors.UseDataList();
-  const TEditStyle style = GetSelfEditStyle(Row, Col);
+  const TEditStyle style = GetSelfEditStyle(Col, Row);
   if (editor) editor->FUseDataList = FEditors.UseDataList();
   FEditors.PickFromLookup(own);
   return style;

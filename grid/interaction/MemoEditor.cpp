@@ -126,7 +126,7 @@ TInplaceMemo* TInplaceMemo::Of(TCustomKelGrid& Grid) {
 
 void TInplaceMemo::Open(Integer Row, Integer Col) {
   if (!FGrid || FGrid->ErrorRowCol(Row, Col)) return;
-  const TRect loc = FGrid->CellEditRect(Row, Col);
+  const TRect loc = FGrid->CellEditRect(Col, Row);
   if (FRow != Row || FCol != Col) {
     // Loading is the grid's writing, not the user's.
     const auto loading = FGrid->FPhase.Enter(TLifePhase::psLoadText);

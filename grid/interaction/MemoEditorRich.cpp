@@ -63,7 +63,7 @@ void TInplaceRichEdit::Open(Integer Row, Integer Col) {
     FRow = Row;
     FCol = Col;
   }
-  const TRect r = grid->CellEditRect(Row, Col);
+  const TRect r = grid->CellEditRect(Col, Row);
   if (r.IsEmpty()) return;
   // The grid's line spacing holds for every paragraph of the text being
   // edited, as it does for the cells it paints.

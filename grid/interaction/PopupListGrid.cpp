@@ -50,7 +50,7 @@ Integer TCustomKelGrid::DropDownRows(Integer Row, Integer Col) {
   return rows < 1 ? DefaultDropDownRows : rows;
 }
 
-TEditStyle TCustomKelGrid::GetSelfEditStyle(Integer Row, Integer Col) {
+TEditStyle TCustomKelGrid::GetSelfEditStyle(Integer Col, Integer Row) {
   FEditors.PickFromLookup(false);
   if (ErrorRowCol(Row, Col)) return esSimple;
   if (LookupListField(Row, Col)) {
@@ -104,7 +104,7 @@ void TCustomKelGrid::InitPopupList(Integer Row, Integer Col) {
   if (items) list->GetItems()->Assign(items);
   ApplyComboItemEvents(list, cell->GetComboItemHeight());
   FEditors.DeactivateList();
-  FEditStyle = GetSelfEditStyle(Row, Col);
+  FEditStyle = GetSelfEditStyle(Col, Row);
   if (CellKind(cell->GetCellType()).Choice == TCellChoice::Text && list->GetCount() > 0) FEditors.ActivateList();
   // A lookup cell picks from the lookup dataset's names, drawn as text.
   if (FEditors.UseDataList()) {

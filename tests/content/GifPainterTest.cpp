@@ -301,6 +301,50 @@ TEST(GifPainter, APaintersDestructorJoinsItsThread) {
   EXPECT_EQ(img.PainterCount(), 0);
 }
 
+// The owner's variable names a painter only while it plays: it is cleared
+// as the playback ends (after the end event), not when the painter is
+// freed, and left alone when the owner has put another painter there.
+TEST(GifPainter, TheOwnersReferenceIsClearedWhenThePlaybackEnds) {
+  for (const bool async : {false, true}) {
+    for (const bool stopped : {false, true}) {
+      for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "async " << async << " stopped " << stopped << " replaced " << replaced);
+        TGIFImage img;
+        Build(img, -1, stopped ? std::array<uint16_t, 3>{600, 600, 600} : std::array<uint16_t, 3>{1, 1, 1});
+        auto target = Target();
+        TGIFPainter* ref = nullptr;
+        TGIFPainter* other = reinterpret_cast<TGIFPainter*>(&img);  // any other value
+        std::atomic<int> paints{0}, ends{0};
+        std::atomic<bool> namedAtEnd{false};
+        auto p =
+            std::make_unique<TGIFPainter>(&img, target->GetCanvas(), TRect{0, 0, 8, 8}, async ? Async : Sync, &ref);
+        ASSERT_EQ(ref, p.get());
+        p->SetOnPaint([&](TObject*) {
+          ++paints;
+          if (stopped) p->Stop();
+        });
+        p->SetOnEndPaint([&](TObject*) {
+          ++ends;
+          namedAtEnd = ref == p.get();
+        });
+        if (replaced) ref = other;
+        if (async) {
+          p->Start();
+          ASSERT_TRUE(PumpUntil([&] { return ends >= 1 && p->GetFinished(); }));
+        } else {
+          p->Execute();
+        }
+        EXPECT_EQ(paints.load(), stopped ? 1 : 3);
+        EXPECT_EQ(ends.load(), 1);
+        EXPECT_EQ(ref, replaced ? other : nullptr) << "before the painter is freed";
+        EXPECT_EQ(namedAtEnd.load(), !replaced) << "the end event still finds it";
+        p.reset();
+        EXPECT_EQ(ref, replaced ? other : nullptr);
+      }
+    }
+  }
+}
+
 // A stop asked for from any thread ends the playback, and its end event
 // still comes on the GUI thread; the ended thread is joined by the image.
 TEST(GifPainter, AStoppedPainterDeliversItsEndAndIsJoined) {

@@ -202,6 +202,30 @@ TEST(AutoScrollWheelTest, ADragOutOfTheFrozenRowsShowsTheFirstScrollingRow) {
   EXPECT_TRUE(SameArea(s.Sel(), {1, 1, 4, 2}));
 }
 
+// Scrolled far down, a drag from a scrolling cell up over the frozen rows
+// reaches the first scrolling row in one move, not the rows the frozen
+// part hides, and the sheet shows it at once.
+TEST(AutoScrollWheelTest, ADragUpIntoTheFrozenRowsReachesTheFirstScrollingRowAtOnce) {
+  for (TGridType type : {gtGrid, gtExcel}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    NavSheet s(60, 6, type);
+    s.G->SetFixRowCount(2);
+    s.Flush();
+    for (int i = 0; i < 30; ++i) SendMessage(s.G->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    s.Flush();
+    const Integer shown = s.G->GetLeftTop().Row;
+    ASSERT_GT(shown, 10);
+    QTest::mousePress(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(shown + 3, 2));
+    QTest::mouseMove(s.W(), s.Center(0, 2));
+    s.Flush();
+    EXPECT_EQ(s.G->GetLeftTop().Row, 2);
+    EXPECT_TRUE(SameArea(s.Sel(), {2, 2, shown + 3, 2}));
+    QTest::mouseRelease(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(0, 2));
+    s.Flush();
+    EXPECT_TRUE(SameArea(s.Sel(), {2, 2, shown + 3, 2}));
+  }
+}
+
 TEST(AutoScrollWheelTest, TheWheelScrollsTheEditorsOpenListALine) {
   NavSheet s(100, 6);
   TKelGridOptions o = s.G->GetOptions();

@@ -163,7 +163,7 @@ TEST(DoubleClickTest, ADoubleClickOnTheEditorsTextReachesTheEditorAndTheGrid) {
   s.Focus(4, 1);
   s.Key(Qt::Key_F2);
   ASSERT_TRUE(s.EditorShown());
-  const TRect r = s.G->CellEditRect(4, 1);
+  const TRect r = s.G->CellEditRect(1, 4);
   const QPoint text = s.InWindow(QPoint(r.Left + 8, (r.Top + r.Bottom) / 2));
   const QPoint button = s.InWindow(QPoint(r.Right - 5, (r.Top + r.Bottom) / 2));
   auto dclick = [&](QPoint At) {

@@ -444,7 +444,32 @@ TEST_F(EditingFixture, EditorStaysInStepWithItsCell) {
   EXPECT_EQ(edit.Top, std::max(cell.Top, 0) + 1);
   EXPECT_EQ(edit.Right, cell.Right);
   EXPECT_TRUE(Editor()->PosEqual(edit));
-  EXPECT_EQ(Grid->CellEditRect(-1, 0), TRect{});
+  EXPECT_EQ(Grid->CellEditRect(0, -1), TRect{});
+  Key(Qt::Key_Escape);
+}
+
+// The editor's rectangle and the drop-down styles take the column first:
+// a combo column 3 answers for (3, 1), a plain column 1 for (1, 3).
+TEST_F(EditingFixture, EditRectAndEditStylesTakeTheColumnFirst) {
+  Grid->Columns(3)->SetCellType(ctCombo);
+  for (const char16_t* item : {u"one", u"two"}) Grid->Columns(3)->GetItems()->Add(item);
+  Grid->Columns(1)->SetCellType(ctEdit);
+  EXPECT_EQ(Grid->GetEditStyle(3, 1), esPickList);
+  EXPECT_EQ(Grid->GetSelfEditStyle(3, 1), esPickList);
+  EXPECT_EQ(Grid->GetEditStyle(1, 3), esSimple);
+  EXPECT_EQ(Grid->GetSelfEditStyle(1, 3), esSimple);
+  const TRect cell = Grid->CellRect(1, 3);  // row 1, column 3
+  EXPECT_EQ(Grid->CellEditRect(3, 1),
+            (TRect{std::max(cell.Left, 0) + 1, std::max(cell.Top, 0) + 1, cell.Right, cell.Bottom}));
+  EXPECT_NE(Grid->CellEditRect(1, 3), Grid->CellEditRect(3, 1));
+  // The combo's editor opens with its drop-down button.
+  Click(1, 3);
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(Grid->GetEditorMode());
+  auto* editor = dynamic_cast<TInplaceEditorList*>(static_cast<TObject*>(Grid->GetInplaceEditor()));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->GetEditStyle(), esPickList);
+  EXPECT_TRUE(editor->PosEqual(Grid->CellEditRect(3, 1)));
   Key(Qt::Key_Escape);
 }
 
@@ -454,15 +479,15 @@ TEST_F(EditingFixture, EditorMovesWithTheHeaderStripsBeforeAnyRepaint) {
   Click(1, 5);
   Type("ab");
   ASSERT_TRUE(Grid->GetEditorMode());
-  const TRect before = Grid->CellEditRect(1, 5);
+  const TRect before = Grid->CellEditRect(5, 1);
   // Wider row titles push the column past the window's edge, where no
   // repaint of the cell carries the editor along.
   Grid->SetTitleWidth(Grid->GetTitleWidth() + 500);
-  const TRect after = Grid->CellEditRect(1, 5);
+  const TRect after = Grid->CellEditRect(5, 1);
   ASSERT_NE(after.Left, before.Left);
   EXPECT_TRUE(Editor()->PosEqual(after));
   Grid->SetTitleHeight(Grid->GetTitleHeight() + 40);
-  EXPECT_TRUE(Editor()->PosEqual(Grid->CellEditRect(1, 5)));
+  EXPECT_TRUE(Editor()->PosEqual(Grid->CellEditRect(5, 1)));
   Key(Qt::Key_Escape);
 }
 

@@ -136,6 +136,36 @@ TEST(PickList, TypeAheadKeepsThirtyTwoCharacters) {
   EXPECT_EQ(list->GetSearchText().size(), 32u);
 }
 
+// In a cell that takes typed text, an open list searches by the editor's
+// text as each character goes in, before the key is let go (a held key
+// repeats its presses), letter case aside.
+TEST(PickList, AnOpenListFollowsTheTextTypedIntoTheEditor) {
+  PickSheet s;
+  PeekCellAt(*s.G, 2, 1)->SetText(u"");
+  s.Key(Qt::Key_F2);
+  s.DropDown();
+  ASSERT_TRUE(s.Ed()->GetListVisible());
+  ASSERT_EQ(s.List()->GetItemIndex(), -1);
+  const struct {
+    bool Replace;  // the key types over the whole text
+    Qt::Key Key;
+    const char* Char;
+    const char16_t* Text;
+    Integer Index;
+  } steps[] = {{false, Qt::Key_B, "b", u"b", 2}, {false, Qt::Key_L, "l", u"bl", 3}, {true, Qt::Key_A, "a", u"a", 0}};
+  for (const auto& t : steps) {
+    if (t.Replace) s.Ed()->SelectAll();
+    QTest::keyPress(s.EdW(), t.Key, Qt::NoModifier);
+    s.Flush();
+    EXPECT_EQ(s.Ed()->GetText(), t.Text) << t.Char;
+    EXPECT_EQ(s.List()->GetSearchText(), t.Text) << t.Char;
+    EXPECT_EQ(s.List()->GetItemIndex(), t.Index) << t.Char;
+    QTest::keyRelease(s.EdW(), t.Key, Qt::NoModifier);
+    s.Flush();
+  }
+  EXPECT_TRUE(s.Ed()->GetListVisible());
+}
+
 // Typing into a combo cell completes the text to the first item that
 // begins with it, selecting the rest; the typed part is never replaced.
 TEST(PickList, TypingCompletesFromTheItemsStartingWithTheText) {

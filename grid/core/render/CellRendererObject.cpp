@@ -228,7 +228,7 @@ Boolean TCellRenderer::DrawCellObject(TCellInfo* Cell, Integer Offx, Integer Off
   // An open in-place editor follows its cell.
   if (!Mode.FocusSelect && !Mode.Page && Grid->FEditors.EditorMode() &&
       Grid->EditorOnCell(Grid->FEditors.EditType(), row, col, false))
-    Grid->UpdateEditorPos(Grid->CellEditRect(row, col));
+    Grid->UpdateEditorPos(Grid->CellEditRect(col, row));
 
   TBrush* brush = Canvas->GetBrush();
   TPen* pen = Canvas->GetPen();
