@@ -193,6 +193,33 @@ TEST(FontBlock, DamagedBlockRaisesAndLeavesTheFontAlone) {
   }
 }
 
+// The message says which block broke and how, so that a damaged file can
+// be told from a wrong one.
+TEST(TextBlock, DamagedBlocksSayWhatIsWrong) {
+  struct Case {
+    Bytes bytes;
+    bool font;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{2, 0, 0, 0, 0xE9}, false, "Text block: longer than the data that follows"},
+      {{2, 0}, false, "Text block: the length is cut short"},
+      {{2, 0, 0, 0, 'A', 'b', 9, 0, 0, 0, 0x86, 0xFF}, true, "Font block: cut short"},
+  };
+  for (const Case& c : cases) {
+    TMemoryStream m;
+    Fill(m, c.bytes);
+    TFont f;
+    try {
+      if (c.font) LoadFontFromStream(&f, &m);
+      else LoadTextFromStream(&m);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const EReadError& e) {
+      EXPECT_EQ(StringToUtf8(e.Message()), c.message);
+    }
+  }
+}
+
 TEST(TempFiles, NamesAreFreshGuidsInTheTempDirectory) {
   String dir = GetTempDirectory();
   String a = GetTempFile(u"ignored", u".bmp");

@@ -214,6 +214,31 @@ TEST(GifDIB, WriterBuildsBottomUpRows) {
   EXPECT_THROW(TDIBWriter(&untouched, pf8bit, 0, 3, nullptr), GIFException);
 }
 
+// A writer past the pixel ceiling is refused before its memory is taken,
+// whichever way up its rows run; one at the ceiling is taken.
+TEST(GifDIB, WriterPastThePixelCeilingIsRefused) {
+  struct Case {
+    TPixelFormat Format;
+    int32_t Width, Height;
+    bool Refused;
+  };
+  const Case cases[] = {{pf8bit, 8192, 8192, false},
+                        {pf8bit, 8192, 8193, true},
+                        {pf24bit, 10000, 10000, true},
+                        {pf8bit, 10000, -10000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height);
+    TBitmap bmp;
+    String message;
+    try {
+      TDIBWriter w(&bmp, c.Format, c.Width, c.Height, nullptr);
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message, c.Refused ? u"Image is too large" : u"");
+  }
+}
+
 // A given palette makes the DIB's colour table and each pixel its nearest
 // entry, packed to the format's bits; without one the bitmap's own colours.
 TEST(GifDIB, GetDIBTakesThePalettesColours) {

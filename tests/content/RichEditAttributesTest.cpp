@@ -88,6 +88,28 @@ TEST(RichEditTextAttributes, EachPropertyChangesOnlyItself) {
   EXPECT_EQ(a->GetCharset(), 1);  // the default character set
 }
 
+// The control keeps its document without a window: what is written before
+// the window exists reads back then and after the window is made.
+TEST(RichEditTextAttributes, WrittenBeforeTheWindowExistsAndKeptWhenItIsMade) {
+  TKelRichEdit r(nullptr);
+  r.SetText(u"early text");
+  r.SetSelection(0, 5);
+  TKelTextAttributes* a = r.GetSelAttributes();
+  a->SetSize(20);
+  a->SetStyle(TFontStyles{fsItalic});
+  ASSERT_FALSE(r.HandleAllocated());
+  EXPECT_EQ(a->GetSize(), 20);
+  EXPECT_EQ(a->GetStyle(), TFontStyles{fsItalic});
+  r.SetBounds(0, 0, 300, 100);
+  r.HandleNeeded();
+  ASSERT_TRUE(r.HandleAllocated());
+  r.SetSelection(0, 5);
+  EXPECT_EQ(a->GetSize(), 20);
+  EXPECT_EQ(a->GetStyle(), TFontStyles{fsItalic});
+  r.SetSelection(6, 10);
+  EXPECT_NE(a->GetSize(), 20);  // the rest of the text kept its own size
+}
+
 // The first row with ink right of From, drawn into a 200 x 60 page.
 int TopInk(TKelRichEdit& R, int From) {
   QImage page(200, 60, QImage::Format_RGB32);

@@ -83,6 +83,7 @@ TEST(PictureExport, APngHasTheWindowsPixelsOfEveryCell) {
   UpdateWindow(s.G->GetHandle());
   QTemporaryDir dir;
   s.G->SaveToImageFile(Path(dir, "sheet.png"));
+  EXPECT_TRUE(FileBytes(dir.filePath("sheet.png")).startsWith("\x89PNG\r\n\x1A\n"));
   QImage png(dir.filePath("sheet.png"));
   ASSERT_FALSE(png.isNull());
   const Integer w = s.G->GetInnerWidth(), h = s.G->GetInnerHeight();

@@ -341,6 +341,30 @@ TEST(XlsxExport, FormulasWithTextAndErrorResultsExport) {
   EXPECT_EQ(got.at("D1.format"), "0_ ");
 }
 
+// Texts a spreadsheet would turn into other numbers (a leading zero, a
+// sign before sixteen characters) go out as text cells, so they read back
+// as typed; a plain number beside them stays a number.
+TEST(XlsxExport, NumberLikeTextsThatWouldChangeGoOutAsText) {
+  QTemporaryDir dir;
+  TKelGrid g;
+  g.SetRows(1);
+  g.SetCols(3);
+  g.Cells(0, 0)->SetText(u"007");
+  g.Cells(0, 1)->SetText(u"+123456789012345");
+  g.Cells(0, 2)->SetText(u"42");
+  ASSERT_TRUE(g.ExportToExcel(Path(dir, "t.xlsx"))) << StringToUtf8(g.GetExportError());
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  const auto got = Probe(dir.filePath("t.xlsx"));
+  const std::pair<const char*, const char*> texts[] = {{"A1", "007"}, {"B1", "+123456789012345"}};
+  for (const auto& [cell, text] : texts) {
+    const std::string at(cell);
+    EXPECT_EQ(got.at(at + ".value"), text);
+    EXPECT_EQ(got.at(at + ".type"), "s") << at;
+    EXPECT_EQ(got.at(at + ".format"), "@") << at;
+  }
+  EXPECT_EQ(got.at("C1.type"), "n");
+}
+
 // Texts go out as the grid holds them (numbers that would show otherwise
 // included), numbers as numbers, check boxes as
 // their state; the column titles of a grid that names its columns with the

@@ -157,6 +157,31 @@ TEST(FormulaEvalTest, AFormulaEndingInsideItsParenthesisSaysTheClosingOneIsMissi
   }
 }
 
+// A range with an end that is no cell is refused as written, in a cell and
+// in the public Evaluate alike; a colon inside a literal and a function
+// name with digits are no range and no cell.
+TEST(FormulaEvalTest, ARangeWithoutTwoCellEndsIsMalformed) {
+  for (const char* bad : {"=A1:B2", "=SUM(A1:1)"}) {
+    SCOPED_TRACE(bad);
+    Sheet g;
+    g.Put("A1", "1");
+    g.Put("C1", bad);
+    EXPECT_TRUE(g.HasError("C1"));
+    EXPECT_EQ(StringToUtf8(g.CellDisplayText(0, 2)), "Compile error: malformed range.");
+  }
+  Sheet g;
+  try {
+    g.Evaluate(u"A1:A3");
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(StringToUtf8(e.Message()), "Compile error: malformed range.");
+  }
+  g.Put("C1", "=\"a:b\"");
+  EXPECT_EQ(g.Value("C1"), "a:b");
+  g.Put("C2", "=LOG10(100)");
+  EXPECT_EQ(g.Value("C2"), "2");
+}
+
 // Parentheses nested far past the tree's depth bound are taken off in one
 // pass (pairing each layer anew was quadratic in the nesting); a pair that
 // does not enclose the whole part stays and the formula fails as before.

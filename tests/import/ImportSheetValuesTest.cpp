@@ -84,7 +84,8 @@ TEST(ImportSheetValues, NumbersKeepTheirWholeValueWhateverTheirFormatShows) {
   const QString made = dir.filePath("digits.xlsx");
   ASSERT_TRUE(OpenpyxlMade(made,
                            "for r, (v, f) in enumerate([(1234.5678, '0.000'), (2.71828, '0.0'), (2.71828, '0'),\n"
-                           "                           (0.123456, '0.00%'), (1234.567, '\"$\"#,##0.00')], 1):\n"
+                           "                           (0.123456, '0.00%'), (1234.567, '\"$\"#,##0.00'),\n"
+                           "                           (1234567, '#,##0')], 1):\n"
                            "  ws.cell(r, 1, v).number_format = f\n"
                            "ws['B1'] = '=A1*2'"));
   const std::string converted = LibreOfficeConverted(dir, made, "xlsx");
@@ -94,11 +95,8 @@ TEST(ImportSheetValues, NumbersKeepTheirWholeValueWhateverTheirFormatShows) {
     const char* Whole;
     const char* Shown;
   };
-  const Case cases[] = {{0, "1234.5678", "1234.568"},
-                        {1, "2.71828", "2.7"},
-                        {2, "2.71828", "3"},
-                        {3, "0.123456", "12.35%"},
-                        {4, "1234.567", nullptr}};
+  const Case cases[] = {{0, "1234.5678", "1234.568"}, {1, "2.71828", "2.7"},    {2, "2.71828", "3"},
+                        {3, "0.123456", "12.35%"},    {4, "1234.567", nullptr}, {5, "1234567", "1,234,567"}};
   for (const QString& file : files) {
     if (file != made && converted.starts_with("skip: ")) continue;
     SCOPED_TRACE(file.toStdString());

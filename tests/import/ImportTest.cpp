@@ -178,6 +178,29 @@ TEST(Import, SheetAreaAndTheCellEventChooseWhatIsRead) {
   EXPECT_EQ(last, count);
 }
 
+// An area starting right of or below the sheet's corner: formula
+// references move with the columns as with the rows, and a merged block
+// the area cuts is clipped to it rather than covering cells past it.
+TEST(Import, AnAreaInsideTheSheetMovesFormulasAndClipsMergedBlocks) {
+  if (!HasOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const String file = Path(dir, "styled.xlsx");
+  ASSERT_EQ(Workbook({"styled", QString::fromStdU16String(file)}), "");
+  TKelGrid g;
+  // From column B: D2's =B2*C2 lands in C2 and reads A2 and B2.
+  ASSERT_TRUE(g.ImportFromExcel(file, 0, 1, -1, -1, 0));
+  EXPECT_EQ(Text(g, 1, 2), u"=A2*B2");
+  EXPECT_EQ(g.CellDisplayText(1, 2), u"3703.5");
+  // The merged A6:C7 without its first column.
+  EXPECT_EQ(g.Cells(5, 0)->GetRows(), 2);
+  EXPECT_EQ(g.Cells(5, 0)->GetCols(), 2);
+  // From sheet row 7, the block's second row: one row of three columns.
+  ASSERT_TRUE(g.ImportFromExcel(file, 6, 0, -1, -1, 0));
+  EXPECT_EQ(g.GetRows(), 1);
+  EXPECT_EQ(g.Cells(0, 0)->GetRows(), 1);
+  EXPECT_EQ(g.Cells(0, 0)->GetCols(), 3);
+}
+
 // A flat OpenDocument sheet that LibreOffice turns into the workbooks the
 // tests read: numbers, a formula the grid has, one it has not, a merge.
 const char* const FlatSheet = R"FODS(<?xml version="1.0" encoding="UTF-8"?>

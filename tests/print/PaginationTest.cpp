@@ -310,6 +310,23 @@ TEST_F(Pagination, AnEmptyGridHasNoPages) {
   EXPECT_EQ(print.GetPageCount(), 0);
 }
 
+// Nothing to print across (or down) is no page, even with rows (or columns)
+// showing: a page of no width would print blank sheets.
+TEST_F(Pagination, AllColumnsOrAllRowsHiddenGiveNoPages) {
+  const struct { std::vector<Integer> Widths, Heights; } cases[] = {{{0, 0, 0}, {42, 30}}, {{60, 80}, {0, 0, 0}}};
+  for (const auto& c : cases) {
+    Sizes(c.Widths, c.Heights);
+    print.Init();
+    EXPECT_EQ(print.GetPageCount(), 0) << c.Widths.size();
+    EXPECT_EQ(print.GetHorzPages(), 0);
+    EXPECT_EQ(print.GetVertPages(), 0);
+    EXPECT_TRUE(print.GetPages().empty());
+  }
+  Sizes({60, 80}, {42, 30});
+  print.Init();
+  EXPECT_EQ(print.GetPageCount(), 1);
+}
+
 TEST_F(Pagination, RecordModePaginatesEachRecord) {
   // Records of 2, 1 and 4 sheets: 1 row per 1000 pixels of page.
   const Integer rowsOf[] = {100, 40, 200};

@@ -90,7 +90,7 @@ TEST_F(PrintTextCanvas, ShrinkFontToWidthFitsAndKeepsTheRestOfTheFont) {
 TEST_F(PrintTextCanvas, ShrinkFontToWidthNeverAsksForTheDefaultSize) {
   // A height of 0 means the device's default size, larger than the font
   // shrunk: a cell too narrow for any text gets the smallest font instead.
-  for (const TRect& r : {Rect(0, 0, 1, 20), Rect(0, 0, 0, 20), Rect(10, 0, 0, 20)}) {
+  for (const TRect& r : {Rect(0, 0, 2, 20), Rect(0, 0, 1, 20), Rect(0, 0, 0, 20), Rect(10, 0, 0, 20)}) {
     C()->GetFont()->SetHeight(-20);
     ShrinkFontToWidth(C(), u"WWWWWWWWWW", r);
     EXPECT_EQ(FontOf(C()).lfHeight, -1);
