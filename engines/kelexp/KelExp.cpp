@@ -102,13 +102,24 @@ TKelExpression::TDepthGuard::TDepthGuard(TKelExpression* Owner) : FOwner(Owner) 
 
 TKelExpression::TDepthGuard::~TDepthGuard() { --FOwner->FDepth; }
 
+// The language has no conditional, so a user function reached again while
+// it is being evaluated would only go round until the nesting limit, each
+// round evaluating its whole body: it fails at once, and the cost of an
+// evaluation stays within the texts it is given.
 TKelExpression::TCallGuard::TCallGuard(TKelExpression* Owner, const AnsiString& Name) : FOwner(Owner) {
   if (FOwner->FCallDepth >= MaxFunctionNesting)
     kelexp::Fail(u"Calculate error: function \"" + AnsiToString(Name) + u"\" nested too deeply.");
+  const AnsiString key = UpperCase(Name);
+  if (std::find(FOwner->FCalling.begin(), FOwner->FCalling.end(), key) != FOwner->FCalling.end())
+    kelexp::Fail(u"Calculate error: function \"" + AnsiToString(Name) + u"\" calls itself.");
+  FOwner->FCalling.push_back(key);
   ++FOwner->FCallDepth;
 }
 
-TKelExpression::TCallGuard::~TCallGuard() { --FOwner->FCallDepth; }
+TKelExpression::TCallGuard::~TCallGuard() {
+  --FOwner->FCallDepth;
+  FOwner->FCalling.pop_back();
+}
 
 // ---- user functions ----
 

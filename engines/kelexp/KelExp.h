@@ -94,6 +94,8 @@ class KELBOX_API TKelExpression : public TComponent {
   std::unique_ptr<TStringList> FFunctions;
   int32_t FDepth = 0;
   int32_t FCallDepth = 0;
+  // The user functions being evaluated now, outermost first (upper case).
+  std::vector<AnsiString> FCalling;
   std::vector<String> FUnresolved;
 };
 

@@ -301,13 +301,20 @@ TEST(KelExp, UserFunctions) {
   lines.Add(u"SUM(A)=100");
   lines.Add(u"TWICE(X)=AREA(X,2)+PI-PI");
   lines.Add(u"LOOP(X)=LOOP(X)+1");
+  lines.Add(u"PING=1+PONG");
+  lines.Add(u"PONG=2+Ping");
+  lines.Add(u"QUAD(X)=AREA(X,X)+AREA(1,1)");
   lines.Add(u"HALF(X,Y)=Y/2");
   e.SetFunctions(&lines);
   EXPECT_DOUBLE_EQ(Eval("AREA(3,4)", &e).AsDouble(), 12);
   EXPECT_DOUBLE_EQ(Eval("area(3,4)+RATE", &e).AsDouble(), 19);
   EXPECT_DOUBLE_EQ(Eval("SUM(1,2)", &e).AsDouble(), 3);  // the built-in wins
   EXPECT_DOUBLE_EQ(Eval("TWICE(5)", &e).AsDouble(), 10);
-  EXPECT_EQ(ErrorOf("LOOP(1)", &e), "Calculate error: function \"LOOP\" nested too deeply.");
+  // A function reached again inside itself, directly or through another,
+  // fails at once; one called twice side by side does not.
+  EXPECT_EQ(ErrorOf("LOOP(1)", &e), "Calculate error: function \"LOOP\" calls itself.");
+  EXPECT_EQ(ErrorOf("PING", &e), "Calculate error: function \"Ping\" calls itself.");
+  EXPECT_DOUBLE_EQ(Eval("QUAD(3)+QUAD(1)", &e).AsDouble(), 12);
   EXPECT_EQ(ErrorOf("HALF(1)", &e), "Function \"HALF\" was called without a value for \"Y\".");
   EXPECT_DOUBLE_EQ(Eval("UNKNOWN(1)", &e).AsDouble(), 0);
 }
