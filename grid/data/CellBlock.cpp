@@ -46,7 +46,9 @@ class TBlockReader {
  public:
   explicit TBlockReader(TStream* Stream) : FStream(Stream) {}
 
-  // Reads the rectangle; false when fewer than 16 bytes of it remain.
+  // Reads the rectangle; false when fewer than 16 bytes of it remain or it
+  // holds no cell (its rows then have no entry to read, however many it
+  // names).
   bool Rectangle() {
     if (Remaining() < 16) return false;
     int32_t r[4];
@@ -55,7 +57,7 @@ class TBlockReader {
     // entries.
     Rows = std::max<int64_t>(int64_t{r[2]} - r[0] + 1, 0);
     Cols = std::max<int64_t>(int64_t{r[3]} - r[1] + 1, 0);
-    return true;
+    return Rows > 0 && Cols > 0;
   }
 
   // Reads the next entry: true with its record in M when it has one.

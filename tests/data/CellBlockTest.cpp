@@ -234,8 +234,16 @@ TEST(CellBlockDamage, CellsBeforeTheDamageStayAndTheErrorIsRaised) {
     else EXPECT_NO_THROW(LoadBlock(*b, bad, 0, 0)) << where;
     expectApplied(*b, c.Applied, where);
   }
-  // The widest rectangle there is: its cell count does not fit in 64 bits.
+  // Two billion rows of no column hold no entry: nothing is applied, at
+  // once, and the bytes after the rectangle are not read.
   auto b = fresh();
+  Bytes tall = block;
+  std::memcpy(tall.data() + 5, "\x00\x00\x00\x80", 4);
+  std::memcpy(tall.data() + 17, "\xfb\xff\xff\xff", 4);
+  EXPECT_NO_THROW(LoadBlock(*b, tall, 0, 0));
+  expectApplied(*b, 0, "rows without a column");
+  // The widest rectangle there is: its cell count does not fit in 64 bits.
+  b = fresh();
   Bytes widest = block;
   for (size_t at : {5, 9}) std::memcpy(widest.data() + at, "\x00\x00\x00\x80", 4);
   for (size_t at : {13, 17}) std::memcpy(widest.data() + at, "\xff\xff\xff\x7f", 4);
