@@ -590,6 +590,10 @@ void TGIFPainter::Execute() {
   // An ended painter is no live one for its owner, who may keep it until
   // it is freed (an image's thread is joined later).
   DoSynchronize([this] { ReleaseOwnerRef(); }, true);
+  // Called as a plain call, the caller learns of a failure of the body
+  // here, once the end event has run; a thread keeps it, as it cannot
+  // raise to anyone (nor can a destructor).
+  if (FException && !async) std::rethrow_exception(FException);
 }
 
 void TGIFPainter::ReleaseOwnerRef() {
@@ -663,9 +667,13 @@ TGIFPainter* TGIFImage::InternalPaint(TGIFPainter** PainterRef, TCanvas* ACanvas
       std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
       FPainters.push_back(painter.get());
     }
-    painter->Execute();
+    std::exception_ptr error;
+    try {
+      painter->Execute();
+    } catch (...) {
+      error = std::current_exception();
+    }
     RemovePainter(painter.get());
-    std::exception_ptr error = painter->FException;
     painter.reset();
     if (error) std::rethrow_exception(error);
     return nullptr;

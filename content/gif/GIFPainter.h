@@ -72,7 +72,8 @@ class KELBOX_API TGIFPainter : public TObject {
   void Restart();
   void Suspend();
   void Resume();
-  // The body: the thread's with goAsync, a plain call without.
+  // The body: the thread's with goAsync, a plain call without, which
+  // raises what an event handler of the body raised, after the end event.
   void Execute();
 
   int32_t GetAnimationSpeed() const { return FAnimationSpeed; }

@@ -347,6 +347,27 @@ TEST(GifPainter, TheOwnersReferenceIsClearedWhenThePlaybackEnds) {
 
 // A stop asked for from any thread ends the playback, and its end event
 // still comes on the GUI thread; the ended thread is joined by the image.
+TEST(GifPainter, APlainCallRaisesWhatItsBodyRaisedAfterTheEndEvent) {
+  TGIFImage img;
+  Build(img, -1);
+  auto target = Target();
+  TGIFPainter p(&img, target->GetCanvas(), TRect{0, 0, 8, 8}, GIFOption(goAnimate));
+  int ends = 0;
+  p.SetOnPaint([](TObject*) { throw EInvalidOperation(u"the handler failed"); });
+  p.SetOnEndPaint([&](TObject*) { ++ends; });
+  try {
+    p.Execute();
+    FAIL() << "the failure was lost";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_EQ(e.Message(), u"the handler failed");
+  }
+  EXPECT_EQ(ends, 1);
+  // The image's own paint raises it too, and keeps no painter.
+  img.SetOnPaint([](TObject*) { throw EInvalidOperation(u"again"); });
+  EXPECT_THROW(img.Paint(target->GetCanvas(), TRect{0, 0, 8, 8}, GIFOption(goAnimate)), EInvalidOperation);
+  EXPECT_EQ(img.PainterCount(), 0);
+}
+
 TEST(GifPainter, AStoppedPainterDeliversItsEndAndIsJoined) {
   TGIFImage img;
   Build(img, 0, {600, 600, 600});
