@@ -305,7 +305,15 @@ void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
       AddFormulaCellList(p.Row, p.Col, moved);
     }
   }
-  if (header) SelectPastedCells(row0, col0, row0 + src.Row2 - src.Row1, col0 + src.Col2 - src.Col1);
+  if (header) {
+    // A damaged block may name any corners: its far corner is held to the
+    // sheet before it becomes a cell index.
+    const auto corner = [](Integer At, Integer From, Integer To, Integer Count) {
+      return static_cast<Integer>(std::clamp<int64_t>(int64_t{At} + To - From, 0, std::max(Count - 1, 0)));
+    };
+    SelectPastedCells(row0, col0, corner(row0, src.Row1, src.Row2, GetRows()),
+                      corner(col0, src.Col1, src.Col2, GetCols()));
+  }
   if (consumed) {
     // A cut block is pasted once.
     Clipboard()->Clear();

@@ -261,6 +261,27 @@ TEST_F(GridClipboard, AForeignCutBlockPastesAsACopy) {
   EXPECT_TRUE(HasBlock());
 }
 
+TEST_F(GridClipboard, ABlockWhoseCornersLieBillionsApartPastesNothing) {
+  TKelGrid a;
+  Fill(a, 5, 5);
+  Letters(a, 0, 0, 2, 2);
+  Select(a, 0, 0, 1, 1);
+  a.CopyToClipBoard();
+  // The rectangle of another program's damaged block: its last row lies
+  // two billion rows above its first, so it holds no cell.
+  TMemoryStream s;
+  LoadFromClipBoard(&s, RegisterGridClipboardFormat(u"KelGridFormat"));
+  const int32_t rect[4] = {131072, 0, -2147483647, 1};
+  std::memcpy(s.Memory() + 5, rect, sizeof rect);
+  Clipboard()->Clear();
+  CopyToClipbrd(&s, RegisterGridClipboardFormat(u"KelGridFormat"));
+  NoSelection(a);
+  Focus(a, 3, 3);
+  EXPECT_NO_THROW(a.PasteFromClipBoard());
+  EXPECT_EQ(T(a, 3, 3), u"");
+  EXPECT_EQ(T(a, 0, 0), u"a");
+}
+
 TEST_F(GridClipboard, MergedBlocksArriveMergedAndCutUnmergesTheSource) {
   TKelGrid g;
   Fill(g, 8, 8);
