@@ -80,14 +80,17 @@ TRect TKelPrint::CalPrintViewRegion(Integer Width, Integer Height, Integer Left,
   auto colRight = [&](Integer c) { return g.GetCellPrintRect(0, c).Right; };
   area.Left = firstAt(rows, Top, rowTop, rowBottom);
   area.Top = firstAt(cols, Left, colLeft, colRight);
-  // The last row is the first from there that reaches the region's bottom.
-  auto firstReaching = [](Integer From, Integer Count, int64_t Edge, auto End) {
+  // The last row is the first from there that holds the region's bottom
+  // edge. A region of no height, or one ending before the grid starts,
+  // holds no edge and runs to the grid's end; the clip keeps those rows
+  // off the page.
+  auto firstHolding = [](Integer From, Integer Count, int64_t Edge, auto Start, auto End) {
     for (Integer i = From; i < Count; ++i)
-      if (End(i) >= Edge) return i;
+      if (Start(i) < Edge && End(i) >= Edge) return i;
     return Count - 1;
   };
-  area.Right = firstReaching(area.Left, rows, int64_t{Top} + Height, rowBottom);
-  area.Bottom = firstReaching(area.Top, cols, int64_t{Left} + Width, colRight);
+  area.Right = firstHolding(area.Left, rows, int64_t{Top} + Height, rowTop, rowBottom);
+  area.Bottom = firstHolding(area.Top, cols, int64_t{Left} + Width, colLeft, colRight);
   return area;
 }
 

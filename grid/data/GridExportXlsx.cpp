@@ -276,8 +276,7 @@ class TXlsxJob {
   // texts (SplitWrap: they take the cell's place and wrap), in NumFormat
   // (nil: general). The origin of a merged block (BlockIndex >= 0, over
   // BlockRows x BlockCols sheet cells) keeps its look without frames for
-  // the cells it covers, and its frames as the block's outline: the sheet
-  // draws each cell's edges on that outline.
+  // the cells it covers; each of those draws its own frames.
   struct TFormatMemo;
   // Shows: the format fills the cell or draws an edge of it.
   lxw_format* CellFormat(const TLook& L, TColor Back, Integer Col, Boolean Split, Boolean SplitWrap,
@@ -321,11 +320,6 @@ class TXlsxJob {
   std::vector<Boolean> FRowHidden;
   // The look of each merged block's origin, which its covered cells share.
   std::unordered_map<Integer, TCellStyle> FBlockStyles;
-  // The frame of each merged block's origin: the block's outline.
-  struct TOutline {
-    TEdge Left, Top, Right, Bottom;
-  };
-  std::unordered_map<Integer, TOutline> FBlockOutlines;
   // Picture data stays alive until the workbook is written.
   std::vector<QByteArray> FPictures;
   // Per column: its automatic height wraps the text of its cells.
@@ -883,9 +877,8 @@ lxw_format* TXlsxJob::CellFormat(const TLook& L, TColor Back, Integer Col, Boole
   if (BlockIndex >= 0) FBlockStyles[BlockIndex] = style;
   Edges(style, L);
   if (BlockIndex >= 0) {
-    // The origin's right and bottom frames are the block's: inside it the
-    // origin has none.
-    FBlockOutlines[BlockIndex] = TOutline{style.Left, style.Top, style.Right, style.Bottom};
+    // The origin's right and bottom frames lie on the block's outline, where
+    // the covered cells there draw their own: inside it the origin has none.
     if (BlockCols > 1) style.Right = TEdge{};
     if (BlockRows > 1) style.Bottom = TEdge{};
   }
@@ -939,23 +932,13 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
 
   const Boolean covered = real && !real->GetNeedDraw();
   if (covered) {
-    // A cell under a merged block keeps the block's look and its own frames
-    // inside the block; on the block's outline it draws the block's frame,
-    // which the sheet shows as the edges of the cells along it.
+    // A cell under a merged block keeps the block's look and its own
+    // frames, on the block's outline too: the grid draws them there, in
+    // place of the first cell's.
     TCellStyle style;
-    const Integer mr = real->GetMergeRow(), mc = real->GetMergeCol();
-    const Integer origin = mr * G.GetCols() + mc;
+    const Integer origin = real->GetMergeRow() * G.GetCols() + real->GetMergeCol();
     if (auto it = FBlockStyles.find(origin); it != FBlockStyles.end()) style = it->second;
     Edges(style, look);
-    const TCellInfo* head = list->Get(origin);
-    if (auto it = FBlockOutlines.find(origin); head && it != FBlockOutlines.end()) {
-      const TOutline& o = it->second;
-      const int64_t r0 = SheetRow(mr), c0 = SheetCol(mc);
-      if (sc == c0) style.Left = o.Left;
-      if (sr == r0) style.Top = o.Top;
-      if (sc == c0 + std::max<Integer>(ExportedCols(mc, head->GetCols()), 1) - 1) style.Right = o.Right;
-      if (sr == r0 + std::max<Integer>(ExportedRows(mr, head->GetRows()), 1) - 1) style.Bottom = o.Bottom;
-    }
     Check(worksheet_write_blank(FSheet, R, C, FStyles->Get(style)), "cell");
     return;
   }

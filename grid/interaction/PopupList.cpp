@@ -165,8 +165,8 @@ void TPopupEditListbox::KeyPress(Char& Key) {
       FSearchText.push_back(Key);
     }
   }
-  if (!FSearchText.empty() && HandleAllocated())
-    SendMessage(FHandle, LB_SELECTSTRING, 0xFFFF, reinterpret_cast<LPARAM>(FSearchText.c_str()));
+  // An empty search text begins every item: the list goes back to its first.
+  if (HandleAllocated()) SendMessage(FHandle, LB_SELECTSTRING, 0xFFFF, reinterpret_cast<LPARAM>(FSearchText.c_str()));
   Key = 0;
   TCustomListBox::KeyPress(Key);
 }

@@ -1,6 +1,7 @@
 // How a workbook another program wrote looks once imported: on the grid's
 // picture, on paper (a PDF read back with pdftoppm) and in the workbook the
-// grid exports again, read by openpyxl.
+// grid exports again, read by openpyxl. A merged block's frames as the grid
+// shows them and as they go out.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -308,6 +309,86 @@ TEST(ImportedLooks, NeighboursOfAMergedAreaKeepTheirFrames) {
   EXPECT_FALSE(g.Cells(2, 4)->GetLeftFrame());
   EXPECT_FALSE(g.Cells(3, 0)->GetRightFrame());
   EXPECT_FALSE(g.Cells(1, 1)->GetBottomFrame());
+}
+
+// A merged block framed in the grid, in its last row and column, where two
+// cells under it were given frames of their own on its outline afterwards:
+// the grid draws those, and the workbook gets each cell's own frames.
+TEST(ImportedLooks, CellsUnderAMergedBlockGoOutWithTheirOwnFrames) {
+  std::string why;
+  if (ToolsMissing(why)) GTEST_SKIP() << why;
+  QTemporaryDir dir;
+  TKelGrid g;
+  g.SetRows(4);
+  g.SetCols(4);
+  for (Integer c = 0; c < 4; ++c) g.SetColWidth(c, 80);
+  for (Integer r = 0; r < 4; ++r) g.SetRowHeight(r, 30);
+  g.MergeCells(2, 2, 3, 3);
+  TCellInfo* origin = g.Cells(2, 2);
+  origin->SetText(u"framed");
+  origin->SetLeftFrame(true);
+  origin->SetTopFrame(true);
+  origin->SetRightFrame(true);
+  origin->SetBottomFrame(true);
+  origin->SetLeftFrameWidth(2);
+  origin->SetTopFrameWidth(2);
+  origin->SetRightFrameWidth(2);
+  origin->SetBottomFrameWidth(2);
+  origin->SetLeftFrameColor(clRed);
+  origin->SetTopFrameColor(clRed);
+  origin->SetRightFrameColor(clRed);
+  origin->SetBottomFrameColor(clRed);
+  // The block's frames reach every cell along its outline. Two cells under
+  // it, with no neighbour beyond to share the edge, then change theirs:
+  // blue on the right of the upper right one, none below the lower left.
+  TCellInfo* upperRight = g.Cells(2, 3);
+  ASSERT_FALSE(upperRight->GetNeedDraw());
+  upperRight->SetRightFrameColor(clBlue);
+  g.Cells(3, 2)->SetBottomFrame(false);
+
+  for (const auto& [where, img] : {std::make_pair("screen", Screen(g, dir)), std::make_pair("paper", Paper(g, dir))}) {
+    const std::optional<QRect> red = Box(img, Near(255, 0, 0));
+    const std::optional<QRect> blue = Box(img, Near(0, 0, 255));
+    ASSERT_TRUE(red.has_value()) << where;
+    ASSERT_TRUE(blue.has_value()) << where << ": the upper right cell's blue edge";
+    EXPECT_GE(blue->left(), red->right() - 3) << where << ": on the right edge";
+    EXPECT_LT(blue->bottom(), red->center().y() + 3) << where << ": of the upper row";
+    const int half = red->width() / 2 - 2;
+    EXPECT_EQ(Count(img, QRect(red->left() + 4, red->bottom() - 1, half - 2, 2), Near(255, 0, 0)), 0)
+        << where << ": no edge below the lower left cell";
+    EXPECT_GT(Count(img, QRect(red->right() - half, red->bottom() - 1, half, 2), Near(255, 0, 0)), half)
+        << where << ": the edge below the lower right cell";
+  }
+
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  // The edges as the workbook stores them: openpyxl gives the cells along
+  // a merged range the first cell's edges when it loads them.
+  bool ok = false;
+  const QByteArray edges = RunTool(
+      Python(),
+      {"-c",
+       "import sys, zipfile, xml.etree.ElementTree as ET\n"
+       "z = zipfile.ZipFile(sys.argv[1]); n = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}\n"
+       "st = ET.fromstring(z.read('xl/styles.xml'))\n"
+       "borders = st.findall('m:borders/m:border', n); xfs = st.findall('m:cellXfs/m:xf', n)\n"
+       "cells = {c.get('r'): int(c.get('s', 0)) for c in "
+       "ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}c' % n['m'])}\n"
+       "for a, sides in (('C3', 'left top'), ('D3', 'top right'), ('C4', 'left bottom'), ('D4', 'right bottom')):\n"
+       "  b = borders[int(xfs[cells[a]].get('borderId', 0))]\n"
+       "  out = []\n"
+       "  for s in sides.split():\n"
+       "    e = b.find('m:' + s, n); c = e.find('m:color', n)\n"
+       "    out.append((e.get('style') or '-') + ':' + (c.get('rgb')[-6:] if c is not None else ''))\n"
+       "  print(a, *out)\n",
+       out},
+      ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(edges.trimmed().toStdString(),
+            "C3 medium:FF0000 medium:FF0000\n"
+            "D3 medium:FF0000 medium:0000FF\n"
+            "C4 medium:FF0000 -:\n"
+            "D4 medium:FF0000 medium:FF0000");
 }
 
 // The note sentence that starts with Start ("" when there is none).

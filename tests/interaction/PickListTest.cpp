@@ -138,7 +138,7 @@ TEST(PickList, TypeAheadKeepsThirtyTwoCharacters) {
 
 // In a cell that takes typed text, an open list searches by the editor's
 // text as each character goes in, before the key is let go (a held key
-// repeats its presses), letter case aside.
+// repeats its presses), letter case aside; Backspace searches too.
 TEST(PickList, AnOpenListFollowsTheTextTypedIntoTheEditor) {
   PickSheet s;
   PeekCellAt(*s.G, 2, 1)->SetText(u"");
@@ -152,7 +152,11 @@ TEST(PickList, AnOpenListFollowsTheTextTypedIntoTheEditor) {
     const char* Char;
     const char16_t* Text;
     Integer Index;
-  } steps[] = {{false, Qt::Key_B, "b", u"b", 2}, {false, Qt::Key_L, "l", u"bl", 3}, {true, Qt::Key_A, "a", u"a", 0}};
+  } steps[] = {{false, Qt::Key_B, "b", u"b", 2},
+               {false, Qt::Key_L, "l", u"bl", 3},
+               // An emptied editor begins every item: the list goes back to the first.
+               {true, Qt::Key_Backspace, "backspace", u"", 0},
+               {true, Qt::Key_A, "a", u"a", 0}};
   for (const auto& t : steps) {
     if (t.Replace) s.Ed()->SelectAll();
     QTest::keyPress(s.EdW(), t.Key, Qt::NoModifier);

@@ -64,6 +64,11 @@ TEST_F(GridArea, TheRegionHoldsTheRowsAndColumnsItOverlaps) {
       // Past the grid's end the search finds nothing and starts at 0.
       {"wholly below and right of the grid", 50, 50, 900, 900, {0, 0, 9, 3}},
       {"below the grid only", 100, 40, 0, 250, {0, 0, 9, 0}},
+      // No row holds the bottom edge of a region of no height, or of one
+      // ending before the grid starts: the region runs to the grid's end.
+      {"no height", 100, 0, 0, 40, {2, 0, 9, 0}},
+      {"no width", 0, 40, 100, 0, {0, 1, 1, 3}},
+      {"ending above the grid", 100, 30, 0, -50, {0, 0, 9, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -151,6 +156,59 @@ TEST_F(GridArea, HiddenRowsAndColumnsAtTheEdgeDoNotStartTheRegion) {
       EXPECT_TRUE(seen == picture(other)) << "the page looks as if the hidden rows and column were not there";
       EXPECT_GT(std::count(seen.begin(), seen.end(), clBlack), 100) << "frames and texts were drawn";
     }
+  other.SetKelGrid(nullptr);
+}
+
+// Title rows that are all hidden give a strip of no height above every
+// page's body. Its region runs to the grid's end, yet the page shows no
+// more than a grid ending at the strip's first row shown would.
+TEST_F(GridArea, AStripOfNoHeightShowsNoRowsBelowItsFirst) {
+  const auto build = [](TKelGrid& G, Integer Rows) {
+    G.SetRows(Rows);
+    G.SetCols(3);
+    for (Integer c = 0; c < 3; ++c) G.SetColWidth(c, 60);
+    for (Integer r = 0; r < Rows; ++r) {
+      G.SetRowHeight(r, 20);
+      for (Integer c = 0; c < 3; ++c) {
+        TCellInfo* cell = G.Cells(r, c);
+        cell->SetText(u"Wide text " + IntToStr(r));
+        cell->SetBackColor(r % 2 ? clYellow : clAqua);
+        cell->SetTopFrame(true);
+        cell->SetBottomFrame(true);
+        cell->SetLeftFrame(true);
+        cell->SetRightFrame(true);
+      }
+    }
+    G.SetRowVisible(0, false);
+    G.SetRowVisible(1, false);
+  };
+  build(grid, 10);
+  print.Init();
+  TKelGrid cut;
+  build(cut, 3);
+  TKelPrint other{nullptr};
+  other.SetKelGrid(&cut);
+  other.Init();
+  std::vector<TRect> told;
+  print.OnPrintCell = [&](TObject*, const TRect& Area) { told.push_back(Area); };
+  for (const double scale : {1.0, 3.0}) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    print.SetScale(scale, scale);
+    other.SetScale(scale, scale);
+    const auto picture = [&](TKelPrint& P) {
+      Clear();
+      P.CopyRect(C(), TRect{20, 100, 200, 100}, TRect{0, 0, 180, 0}, 0, true);
+      std::vector<TColor> pixels;
+      for (Integer y = 0; y < 300; ++y)
+        for (Integer x = 0; x < 400; ++x) pixels.push_back(C()->GetPixel(x, y));
+      return pixels;
+    };
+    told.clear();
+    const std::vector<TColor> seen = picture(print);
+    EXPECT_EQ(told, std::vector<TRect>{(TRect{0, 2, 2, 9})});
+    EXPECT_TRUE(seen == picture(other)) << "rows below the first shown reach the page";
+    EXPECT_LT(std::count(seen.begin(), seen.end(), clWhite), 400 * 300) << "the strip's edge was drawn";
+  }
   other.SetKelGrid(nullptr);
 }
 
