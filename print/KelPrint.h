@@ -88,8 +88,8 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   // ---- published settings
   // The page settings' ranges. A setter refuses a value outside its range
   // with EInvalidOperation and keeps the value it had: a paper number the
-  // settings cannot carry, a negative or huge paper size, a zoom that prints
-  // nothing or overflows the print sizes, or no page columns.
+  // settings cannot carry, a negative or huge paper size, a zoom whose page
+  // pictures would take gigabytes, or no page columns.
   static constexpr Integer kMaxPaperNumber = 256;  // 256: custom, PageWidth x PageHeight
   static constexpr Integer kMaxPaperMillimetres = 10000;
   static constexpr Integer kMaxPrintZoom = 1000;
