@@ -29,15 +29,6 @@ bool TKelFlatEdit::IsActiveLook() { return !FFlat || FMouseInControl || FHasFocu
 
 void TKelFlatEdit::NewAdjustHeight() { SetHeight(flat::TextHeight(FFont) + 6); }
 
-void TKelFlatEdit::CreateWnd() {
-  TCustomEdit::CreateWnd();
-  // The window was sized while the control did not yet answer its
-  // messages: the client area is asked for again, now with the border.
-  SetWindowPos(FHandle, nullptr, 0, 0, 0, 0,
-               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  PlaceWidget();
-}
-
 void TKelFlatEdit::Loaded() {
   TCustomEdit::Loaded();
   NewAdjustHeight();

@@ -39,7 +39,6 @@ class KELBOX_API TKelFlatEdit : public TCustomEdit {
   String ClassName() const override { return u"TKelFlatEdit"; }
 
  protected:
-  void CreateWnd() override;
   void Dispatch(TMessage& Message) override;
   void WMPaint(TWMPaint& Message) override;
   void WMSetFocus(TWMSetFocus& Message) override;
